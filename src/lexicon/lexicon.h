@@ -25,6 +25,29 @@ struct LexiconList {
     int32_t count;
 };
 
+// The operations of one lexicon kind. A null entry means the kind does not support the
+// operation (the dispatch answers ORTH_NOT_SUPPORTED_ERR). Words arrive already normalised.
+struct LexiconOps {
+    int16_t (*add)(void* record, const char* word, int16_t action, const char* otherWord);
+    int16_t (*remove)(void* record, const char* word);
+    // The entry's action (a positive character code), or ORTH_NOT_FOUND_ERR. When `otherWord`
+    // is not null the kinds that keep other words copy it there (cut to otherWordSize - 1).
+    int16_t (*find)(void* record, const char* word, bool caseSensitive, char* otherWord, int16_t otherWordSize);
+    int16_t (*clear)(void* record);
+    void (*close)(void* record);  // releases the record
+    int32_t (*list)(void* record, char* buffer, int32_t bufferSize);
+    int32_t (*listSize)(void* record);
+    int16_t (*language)(void* record);
+};
+
+// The operations of a kind, or null for FreeSlot and kinds this system does not open.
+const LexiconOps* lexiconOps(int32_t kind);
+
+// Looks a word up in one slot through its kind; a free slot or a kind without `find` answers
+// a negative code, so walks over a lexicon list simply go on.
+int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
+                      int16_t otherWordSize);
+
 // Runs the close operation of the slot's kind and frees the slot.
 void closeLexicon(LexiconSlot& slot);
 

@@ -1,9 +1,27 @@
 #include "lexicon/lexicon.h"
 
+#include "orth.h"
+
 namespace orth {
 
+const LexiconOps* lexiconOps(int32_t kind) {
+    switch (kind) {
+        // Each kind's operations join here as the kind is built.
+        default:
+            return nullptr;
+    }
+}
+
+int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
+                      int16_t otherWordSize) {
+    const LexiconOps* ops = lexiconOps(slot.kind);
+    if (!ops || !ops->find) return ORTH_NOT_SUPPORTED_ERR;
+    return ops->find(slot.record, word, caseSensitive, otherWord, otherWordSize);
+}
+
 void closeLexicon(LexiconSlot& slot) {
-    // No lexicon kind can be opened yet; the kinds' close operations plug in here.
+    const LexiconOps* ops = lexiconOps(slot.kind);
+    if (ops && ops->close) ops->close(slot.record);
     slot.kind = FreeSlot;
     slot.record = nullptr;
 }
