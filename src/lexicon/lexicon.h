@@ -28,6 +28,10 @@ struct LexiconList {
 // The operations of one lexicon kind. A null entry means the kind does not support the
 // operation (the dispatch answers ORTH_NOT_SUPPORTED_ERR). Words arrive already normalised.
 struct LexiconOps {
+    // Opening a file of the kind (ORTH_OpenLex, after the kind was detected) and creating a new
+    // one (ORTH_CreateLex); each fills slot.record and leaves slot.kind to the caller.
+    int16_t (*open)(LexiconSlot& slot, const char* path, int32_t cacheBudget);
+    int16_t (*create)(LexiconSlot& slot, const char* path, int16_t languageId);
     int16_t (*add)(void* record, const char* word, int16_t action, const char* otherWord);
     int16_t (*remove)(void* record, const char* word);
     // The entry's action (a positive character code), or ORTH_NOT_FOUND_ERR. When `otherWord`
