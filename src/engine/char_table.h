@@ -1,0 +1,42 @@
+// The two character tables of the engine and the case rules built on them. Text is Windows-1252
+// bytes; every part of the system asks these tables what a character is, so that the scanner,
+// the checker, the lexicons and the suggestion engine agree on letters, case and accents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace orth {
+
+// Class bits of charClass.
+constexpr uint8_t CC_LETTER = 0x01;
+constexpr uint8_t CC_DIGIT = 0x02;
+constexpr uint8_t CC_PUNCT = 0x04;
+constexpr uint8_t CC_SPACE = 0x08;
+constexpr uint8_t CC_LOWER = 0x10;
+constexpr uint8_t CC_UPPER = 0x20;
+constexpr uint8_t CC_VOWEL = 0x40;
+
+extern const std::array<uint8_t, 256> charClass;
+// The unaccented upper-case base of each letter; 0 for non-letters and for letters without one.
+extern const std::array<uint8_t, 256> baseLetter;
+
+inline uint8_t classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
+inline uint8_t baseOf(char c) { return baseLetter[static_cast<unsigned char>(c)]; }
+inline bool isLetter(char c) { return classOf(c) & CC_LETTER; }
+inline bool isDigit(char c) { return classOf(c) & CC_DIGIT; }
+inline bool isAlnum(char c) { return classOf(c) & (CC_LETTER | CC_DIGIT); }
+inline bool isSpace(char c) { return classOf(c) & CC_SPACE; }
+inline bool isUpper(char c) { return classOf(c) & CC_UPPER; }
+inline bool isLower(char c) { return classOf(c) & CC_LOWER; }
+// 0x92 is the typographic apostrophe of the code page; both count wherever an apostrophe does.
+inline bool isApostrophe(char c) { return c == '\'' || c == '\x92'; }
+
+// Case moves by 32 within the table's letters, so 0xDF and 0xFF form a pair.
+inline char toUpper(char c) { return isLower(c) ? static_cast<char>(static_cast<unsigned char>(c) - 32) : c; }
+inline char toLower(char c) { return isUpper(c) ? static_cast<char>(static_cast<unsigned char>(c) + 32) : c; }
+
+// <0, 0 or >0 as the lower-case forms compare byte by byte, unsigned.
+int compareNoCase(const char* a, const char* b);
+
+}  // namespace orth

@@ -1,0 +1,37 @@
+// What a word is and where it starts and ends. Every part of the engine that splits text into
+// words does it through these few operations, so a text is cut into the same words at the same
+// positions wherever it is scanned.
+#pragma once
+
+#include <cstdint>
+
+namespace orth {
+
+// Every word the engine scans on its own account fits a buffer of this size (63 characters).
+constexpr int32_t kWordBufferSize = 64;
+
+// Start of the next word at or after position, the position of the NUL when there is none,
+// or ORTH_NOT_FOUND_ERR for a negative position.
+int32_t skipToWord(const char* text, int32_t position, uint32_t options);
+
+// Start of the word at or after position, with the word (cut to size - 1 characters) in buffer;
+// ORTH_NOT_FOUND_ERR when there is none. A size below 1 leaves buffer untouched.
+int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size);
+
+// Start of the word that follows the word at or after position, or ORTH_NOT_FOUND_ERR.
+int32_t nextWordStart(const char* text, int32_t position, uint32_t options);
+
+// The word that ends before position, or the empty string.
+void getPreviousWord(int32_t position, const char* text, uint32_t options, char* buffer, int32_t size);
+
+// Copies the part of word before its first separator (by the split options) into the 64-byte
+// part and returns the position just after that separator, or of the word's end.
+int32_t splitAtSeparator(const char* word, char* part, uint32_t options);
+
+bool isMixedCase(const char* word);
+
+// A 64-byte copy of word without its possessive ending (when the options strip possessives);
+// returns the copy's length.
+int32_t normalizeWord(const char* word, uint32_t options, char* out);
+
+}  // namespace orth
