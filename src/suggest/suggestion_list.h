@@ -1,0 +1,31 @@
+// The ranked list that every stage of a suggestion call feeds.
+#pragma once
+
+#include <cstdint>
+
+namespace orth {
+
+constexpr int kSuggestionWordSize = 64;  // 63 characters and the NUL
+
+struct Suggestion {
+    char word[kSuggestionWordSize];
+    int16_t score;
+};
+
+// Entries 0 .. count-1 are in use, best first; equal scores stay in arrival order. A capacity
+// of 0 or less never stores anything.
+struct SuggestionList {
+    Suggestion* entries;
+    int32_t count;
+    int32_t capacity;
+
+    bool full() const { return count >= capacity; }
+};
+
+// Ranked insertion: refused when the list is full and the score does not beat the last entry,
+// or when an entry already has the same spelling (the earlier arrival keeps its place).
+void insertSuggestion(SuggestionList& list, const char* word, int16_t score);
+// Removes the first entry spelled exactly `word`, if any.
+void removeSuggestion(SuggestionList& list, const char* word);
+
+}  // namespace orth
