@@ -34,10 +34,10 @@ void CallFrame::leave() {
     record = nullptr;
 }
 
-int16_t CallFrame::session(int16_t id) {
+int16_t CallFrame::session(int16_t id, bool log) {
     record = sessionAt(id);
     if (!record) {
-        writeLog("%s: bad session id %hd", name, id);
+        if (log) writeLog("%s: bad session id %hd", name, id);
         return ORTH_BAD_SESSION_ID_ERR;
     }
     sid = id;

@@ -36,7 +36,7 @@ public:
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;
 
-    int16_t session(int16_t sid);                 // 0, or -2 after its log line
+    int16_t session(int16_t sid, bool log = true);  // 0, or -2 (after its log line when log)
     int16_t lexicon(int16_t lex);                 // 0, or -7 after its log line
     int16_t block(int16_t blk, bool log = true);  // 0, or -16 (after its log line when log)
     // A fresh copy of the session's lexicon slots; false when it cannot be allocated.

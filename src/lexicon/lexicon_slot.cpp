@@ -1,5 +1,6 @@
 #include "lexicon/lexicon.h"
 
+#include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 
 namespace orth {
@@ -7,6 +8,8 @@ namespace orth {
 const LexiconOps* lexiconOps(int32_t kind) {
     switch (kind) {
         // Each kind's operations join here as the kind is built.
+        case CompressedLexiconKind:
+            return &kCompressedLexiconOps;
         default:
             return nullptr;
     }

@@ -1,0 +1,533 @@
+#include "lexicon/compressed_lexicon.h"
+
+#include <cstring>
+
+#include "engine/alloc.h"
+#include "engine/log.h"
+#include "lexicon/buffered_file.h"
+#include "orth.h"
+
+namespace orth {
+
+namespace {
+
+constexpr size_t kArenaBlockBytes = 20000;
+constexpr uint32_t kMaxSegments = 1u << 24;  // keys are three distinct bytes
+constexpr int kWordBuffer = 64;
+constexpr int kMaxTail = kWordBuffer - 1 - kSegmentKeySize;
+
+}  // namespace
+
+struct DescriptorBlock {
+    DescriptorBlock* next;
+    size_t used;
+    SegmentDescriptor items[1];
+};
+
+namespace {
+
+constexpr size_t kDescriptorsPerBlock =
+    (kArenaBlockBytes - offsetof(DescriptorBlock, items)) / sizeof(SegmentDescriptor);
+
+bool readU32(BufferedFile* file, uint32_t& value) {
+    unsigned char b[4];
+    if (file->read(b, 4) != 4) return false;
+    value = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+    return true;
+}
+
+uint32_t u32At(const unsigned char* b) {
+    return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+}
+
+SegmentDescriptor* takeDescriptor(CompressedLexicon& lex) {
+    DescriptorBlock* block = lex.arena;
+    if (!block || block->used == kDescriptorsPerBlock) {
+        block = static_cast<DescriptorBlock*>(allocate(kArenaBlockBytes));
+        if (!block) return nullptr;
+        block->next = lex.arena;
+        block->used = 0;
+        lex.arena = block;
+    }
+    return &block->items[block->used++];
+}
+
+void releaseContents(CompressedLexicon& lex) {
+    for (uint32_t i = 0; i < lex.segmentCount; ++i) release(lex.segments[i]->data);
+    release(lex.segments);
+    for (DescriptorBlock* b = lex.arena; b;) {
+        DescriptorBlock* next = b->next;
+        release(b);
+        b = next;
+    }
+    release(lex.simpleSuffixes);
+    release(lex.extendedSuffixes);
+    release(lex.simpleBytes);
+    release(lex.extendedBytes);
+}
+
+// Splits a suffix table into its NUL-terminated strings; bytes after the last NUL belong to no
+// string, so every pointer ends inside the buffer.
+bool splitSuffixes(char* bytes, uint32_t size, const char**& strings, uint16_t& count) {
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < size; ++i) n += bytes[i] == '\0';
+    strings = allocateArray<const char*>(n);
+    if (!strings) return false;
+    count = static_cast<uint16_t>(n);
+    const char* start = bytes;
+    uint32_t k = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+        if (bytes[i] != '\0') continue;
+        strings[k++] = start;
+        start = bytes + i + 1;
+    }
+    return true;
+}
+
+// The parts of opening that fail, in file order. Each returns 0 or the result of opening,
+// after its log line.
+class Opener {
+public:
+    Opener(CompressedLexicon& lex, BufferedFile* file, const char* path) : lex_(lex), file_(file), path_(path) {}
+
+    int16_t sections() {
+        for (;;) {
+            uint32_t id, length;
+            if (!readU32(file_, id)) break;
+            if (!readU32(file_, length)) {
+                writeLog("%s: error reading section length", path_);
+                return ORTH_BAD_FORMAT_ERR;
+            }
+            if (id >= 1 && id <= 5) {
+                if (seen_ & (1u << id)) return invalid();
+                seen_ |= 1u << id;
+            }
+            int16_t e = 0;
+            switch (id) {
+                case 1:
+                case 2:
+                    e = smallSection(id, length);
+                    break;
+                case 3:
+                    e = suffixSection(length);
+                    break;
+                case 4:
+                    e = indexSection(length);
+                    break;
+                case 5:
+                    e = dataSection(length);
+                    break;
+                default:
+                    e = skip(length);
+                    break;
+            }
+            if (e) return e;
+        }
+        constexpr uint32_t required = (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5);
+        if ((seen_ & required) != required || lex_.segmentCount == 0) return invalid();
+        for (uint32_t i = 0; i < lex_.segmentCount; ++i) {
+            const SegmentDescriptor* d = lex_.segments[i];
+            if (uint64_t{d->offset} + d->length > dataLength_) return invalid();
+        }
+        return 0;
+    }
+
+private:
+    int16_t invalid() {
+        writeLog("%s invalid compressed lexicon", path_);
+        return ORTH_BAD_FORMAT_ERR;
+    }
+    int16_t readError() {
+        writeLog("%s: read error", path_);
+        return ORTH_FILE_READ_ERR;
+    }
+    int16_t outOfMemory() {
+        writeLog("%s: out of memory", path_);
+        return ORTH_OUT_OF_MEMORY_ERR;
+    }
+
+    // Moves forward over a body; a length that no readable file can have is malformed.
+    int16_t skip(uint32_t length) {
+        int32_t here = file_->position();
+        if (here < 0 || length > static_cast<uint32_t>(INT32_MAX - here)) return invalid();
+        if (file_->seek(static_cast<int32_t>(length), platform::Seek::Current) != 0) return invalid();
+        return 0;
+    }
+
+    int16_t smallSection(uint32_t id, uint32_t length) {
+        uint32_t value;
+        if (length != 4) return invalid();
+        if (!readU32(file_, value)) return readError();
+        if (id == 1) {
+            lex_.languageId = static_cast<int16_t>(value & 0xFFFF);
+            return 0;
+        }
+        lex_.characterSize = static_cast<uint16_t>(value & 0xFFFF);
+        if (lex_.characterSize == 2) {
+            writeLog("%s: Unicode lexicon not supported", path_);
+            return ORTH_NOT_SUPPORTED_ERR;
+        }
+        if (value != 1) {
+            writeLog("%s: character size %lu not supported", path_, static_cast<unsigned long>(value));
+            return ORTH_NOT_SUPPORTED_ERR;
+        }
+        return 0;
+    }
+
+    int16_t suffixTable(uint32_t& consumed, uint32_t length, char*& bytes, const char**& strings, uint16_t& count) {
+        uint32_t size;
+        if (length - consumed < 4) return invalid();
+        if (!readU32(file_, size)) return readError();
+        consumed += 4;
+        if (size >= 65536 || size > length - consumed) return invalid();
+        consumed += size;
+        if (size == 0) {
+            strings = nullptr;
+            count = 0;
+            return 0;
+        }
+        bytes = static_cast<char*>(allocate(size));
+        if (!bytes) return outOfMemory();
+        if (file_->read(bytes, static_cast<int32_t>(size)) != static_cast<int32_t>(size)) return readError();
+        if (!splitSuffixes(bytes, size, strings, count)) return outOfMemory();
+        return 0;
+    }
+
+    int16_t suffixSection(uint32_t length) {
+        uint32_t consumed = 0;
+        if (int16_t e = suffixTable(consumed, length, lex_.simpleBytes, lex_.simpleSuffixes, lex_.simpleCount))
+            return e;
+        if (int16_t e = suffixTable(consumed, length, lex_.extendedBytes, lex_.extendedSuffixes, lex_.extendedCount))
+            return e;
+        return consumed == length ? 0 : invalid();
+    }
+
+    // Entries are read one at a time and the pointer array grows with them, so a count that the
+    // file does not back costs no more memory than the file itself.
+    int16_t indexSection(uint32_t length) {
+        uint32_t count;
+        if (length < 4) return invalid();
+        if (!readU32(file_, count)) return readError();
+        if (count > kMaxSegments || uint64_t{length} != 4 + uint64_t{count} * kIndexEntrySize) return invalid();
+        uint32_t capacity = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            unsigned char entry[kIndexEntrySize];
+            if (file_->read(entry, kIndexEntrySize) != kIndexEntrySize) return readError();
+            if (i == capacity) {
+                uint32_t grown = capacity ? (capacity > count / 2 ? count : capacity * 2) : (count < 1024 ? count : 1024);
+                auto** larger = allocateArray<SegmentDescriptor*>(grown);
+                if (!larger) return outOfMemory();
+                if (capacity) std::memcpy(larger, lex_.segments, sizeof(SegmentDescriptor*) * capacity);
+                release(lex_.segments);
+                lex_.segments = larger;
+                capacity = grown;
+            }
+            SegmentDescriptor* d = takeDescriptor(lex_);
+            if (!d) return outOfMemory();
+            *d = SegmentDescriptor{};
+            std::memcpy(d->key.bytes, entry, kSegmentKeySize);
+            d->offset = u32At(entry + 3);
+            d->length = u32At(entry + 7);
+            // Binary search needs strictly ascending keys.
+            if (i > 0 && compareKeys(lex_.segments[i - 1]->key, d->key) >= 0) return invalid();
+            lex_.segments[i] = d;
+            lex_.segmentCount = i + 1;
+        }
+        return 0;
+    }
+
+    // The data stays on disk; its last byte is probed so that a section cut short is found now
+    // rather than by every later look-up.
+    int16_t dataSection(uint32_t length) {
+        int32_t here = file_->position();
+        if (here < 0 || length > static_cast<uint32_t>(INT32_MAX - here)) return invalid();
+        lex_.dataStart = static_cast<uint32_t>(here);
+        dataLength_ = length;
+        if (length == 0) return 0;
+        unsigned char last;
+        if (file_->seek(static_cast<int32_t>(length - 1), platform::Seek::Current) != 0 || file_->read(&last, 1) != 1)
+            return invalid();
+        return 0;
+    }
+
+    CompressedLexicon& lex_;
+    BufferedFile* file_;
+    const char* path_;
+    uint32_t seen_ = 0;
+    uint32_t dataLength_ = 0;
+};
+
+void unlinkSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
+    (d.newer ? d.newer->older : lex.mostRecent) = d.older;
+    (d.older ? d.older->newer : lex.leastRecent) = d.newer;
+    d.newer = d.older = nullptr;
+}
+
+void linkMostRecent(CompressedLexicon& lex, SegmentDescriptor& d) {
+    d.newer = nullptr;
+    d.older = lex.mostRecent;
+    (lex.mostRecent ? lex.mostRecent->newer : lex.leastRecent) = &d;
+    lex.mostRecent = &d;
+}
+
+void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
+    unlinkSegment(lex, d);
+    release(d.data);
+    d.data = nullptr;
+    lex.cacheRemaining += static_cast<int32_t>(d.length);
+}
+
+bool isUpper(unsigned char c) { return (c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDF && c != 0xD7); }
+bool isLower(unsigned char c) {
+    return (c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c != 0xF7);
+}
+unsigned char lowerCase(unsigned char c) { return isUpper(c) ? static_cast<unsigned char>(c + 0x20) : c; }
+unsigned char upperCase(unsigned char c) { return isLower(c) ? static_cast<unsigned char>(c - 0x20) : c; }
+
+int equalIgnoringCase(const char* searchWord, const char* word, void*) {
+    auto* a = reinterpret_cast<const unsigned char*>(searchWord);
+    auto* b = reinterpret_cast<const unsigned char*>(word);
+    for (;; ++a, ++b) {
+        if (lowerCase(*a) != lowerCase(*b)) return 1;
+        if (*a == 0) return 0;
+    }
+}
+
+int16_t findCompressed(void* record, const char* word, bool caseSensitive, char*, int16_t) {
+    return findCompressedWord(*static_cast<CompressedLexicon*>(record), word, caseSensitive);
+}
+
+int16_t languageOf(void* record) { return static_cast<CompressedLexicon*>(record)->languageId; }
+
+int16_t openOp(LexiconSlot& slot, const char* path, int32_t cacheBudget) {
+    return openCompressedLexicon(slot, path, cacheBudget);
+}
+
+}  // namespace
+
+SegmentKey segmentKeyOf(const char* word) {
+    SegmentKey key{};
+    for (int i = 0; i < kSegmentKeySize && word[i]; ++i) key.bytes[i] = static_cast<unsigned char>(word[i]);
+    return key;
+}
+
+int compareKeys(const SegmentKey& a, const SegmentKey& b) { return std::memcmp(a.bytes, b.bytes, kSegmentKeySize); }
+
+int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cacheBudget) {
+    BufferedFile* file = openBufferedFile(path, false);
+    if (!file) {
+        writeLog("file open(%s) failed", path);
+        return ORTH_FILE_OPEN_ERR;
+    }
+    unsigned char magic[4];
+    if (file->read(magic, 4) != 4) {
+        writeLog("%s: error reading magic number", path);
+        closeBufferedFile(file);
+        return ORTH_BAD_FORMAT_ERR;
+    }
+    if (u32At(magic) != kCompressedMagic) {
+        writeLog("%s: magic number 0x%lx != 0x%lx", path, static_cast<unsigned long>(u32At(magic)),
+                 static_cast<unsigned long>(kCompressedMagic));
+        closeBufferedFile(file);
+        return ORTH_BAD_FORMAT_ERR;
+    }
+    auto* lex = static_cast<CompressedLexicon*>(allocate(sizeof(CompressedLexicon)));
+    if (!lex) {
+        writeLog("%s: out of memory", path);
+        closeBufferedFile(file);
+        return ORTH_OUT_OF_MEMORY_ERR;
+    }
+    *lex = CompressedLexicon{};
+    std::strncpy(lex->path, path, sizeof lex->path - 1);
+    int16_t result = Opener(*lex, file, path).sections();
+    closeBufferedFile(file);
+    if (result == 0) {
+        lex->cacheBudget = cacheBudget;
+        lex->cacheRemaining = cacheBudget;
+        lex->useClock = 0;
+        if (cacheBudget > 0) {
+            for (uint32_t i = 0; i < lex->segmentCount; ++i) {
+                uint32_t length = lex->segments[i]->length;
+                if (length > static_cast<uint32_t>(cacheBudget)) {
+                    writeLog("%s: segment size %lu > budget %lu", path, static_cast<unsigned long>(length),
+                             static_cast<unsigned long>(cacheBudget));
+                    result = ORTH_OUT_OF_MEMORY_ERR;
+                    break;
+                }
+            }
+        }
+    }
+    if (result != 0) {
+        releaseContents(*lex);
+        release(lex);
+        return result;
+    }
+    slot.record = lex;
+    return 0;
+}
+
+int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
+    int32_t low = 0, high = static_cast<int32_t>(lex.segmentCount) - 1;
+    while (low <= high) {
+        int32_t mid = low + (high - low) / 2;
+        int c = compareKeys(lex.segments[mid]->key, key);
+        if (c == 0) return mid;
+        if (c < 0)
+            low = mid + 1;
+        else
+            high = mid - 1;
+    }
+    return -1;
+}
+
+int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
+    ++lex.useClock;
+    if (d.data) {
+        d.lastUse = lex.useClock;
+        unlinkSegment(lex, d);
+        linkMostRecent(lex, d);
+        return 0;
+    }
+    if (d.length == 0) return ORTH_NOT_FOUND_ERR;
+    if (lex.cacheBudget > 0) {
+        while (lex.cacheRemaining < static_cast<int32_t>(d.length) && lex.leastRecent) evict(lex, *lex.leastRecent);
+    }
+    auto* bytes = static_cast<unsigned char*>(allocate(d.length));
+    if (!bytes) {
+        writeLog("loadSeg: out of memory");
+        return ORTH_OUT_OF_MEMORY_ERR;
+    }
+    BufferedFile* file = openBufferedFile(lex.path, false);
+    if (!file) {
+        writeLog("%s: can't open", lex.path);
+        release(bytes);
+        return ORTH_FILE_ACCESS_ERR;
+    }
+    int16_t result = 0;
+    if (file->seek(static_cast<int32_t>(lex.dataStart + d.offset), platform::Seek::Begin) != 0) {
+        writeLog("%s: seek error", lex.path);
+        result = ORTH_BAD_FORMAT_ERR;
+    } else if (file->read(bytes, static_cast<int32_t>(d.length)) != static_cast<int32_t>(d.length)) {
+        writeLog("%s: read error", lex.path);
+        result = ORTH_BAD_FORMAT_ERR;
+    }
+    closeBufferedFile(file);
+    if (result != 0) {
+        release(bytes);
+        return result;
+    }
+    d.data = bytes;
+    d.lastUse = lex.useClock;
+    linkMostRecent(lex, d);
+    if (lex.cacheBudget > 0) lex.cacheRemaining -= static_cast<int32_t>(d.length);
+    return 0;
+}
+
+int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* searchWord,
+                  SegmentVisitor visitor, void* visitorData) {
+    if (!d.data) return 0;
+    const unsigned char* p = d.data;
+    const unsigned char* end = p + d.length;
+    char word[kWordBuffer];
+    std::memcpy(word, d.key.bytes, kSegmentKeySize);
+    // A key padded with NUL belongs to a word of one or two bytes, which has no tail.
+    const bool padded = std::memchr(d.key.bytes, 0, kSegmentKeySize) != nullptr;
+    char* tail = word + kSegmentKeySize;
+    int tailLength = 0;
+    // Where the search word's bytes start to differ from the key's (at most 3).
+    int searchStart = 0;
+    if (!visitor)
+        while (searchStart < kSegmentKeySize && searchWord[searchStart]) ++searchStart;
+    while (p < end) {
+        int shared = *p++;
+        if (shared > tailLength) return 0;
+        tailLength = shared;
+        for (bool ended = false; !ended;) {
+            if (p == end) return 0;
+            unsigned char code = *p++;
+            const char* suffix = nullptr;
+            if (code >= 0x20) {
+                if (tailLength == kMaxTail) return 0;
+                tail[tailLength++] = static_cast<char>(code);
+                continue;
+            }
+            if (code >= 0x02) {
+                if (code - 2 >= lex.simpleCount) return 0;
+                suffix = lex.simpleSuffixes[code - 2];
+            } else if (code == 0x01) {
+                if (p == end || *p >= lex.extendedCount) return 0;
+                suffix = lex.extendedSuffixes[*p++];
+            }
+            if (suffix) {
+                size_t n = std::strlen(suffix);
+                if (n > static_cast<size_t>(kMaxTail - tailLength)) return 0;
+                std::memcpy(tail + tailLength, suffix, n);
+                tailLength += static_cast<int>(n);
+            }
+            ended = true;
+        }
+        if (padded && tailLength > 0) return 0;
+        tail[tailLength] = '\0';
+        if (visitor) {
+            int r = visitor(searchWord, word, visitorData);
+            if (r == 0) return 1;
+            if (r < 0) return 0;
+            continue;
+        }
+        auto* s = reinterpret_cast<const unsigned char*>(searchWord) + searchStart;
+        auto* w = reinterpret_cast<const unsigned char*>(word) + searchStart;
+        for (;; ++s, ++w) {
+            if (*s != *w) {
+                if (*s < *w) return 0;  // the search word would have come before this one
+                break;
+            }
+            if (*s == 0) return 1;
+        }
+    }
+    return 0;
+}
+
+int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
+    const SegmentKey key = segmentKeyOf(word);
+    const bool shortWord = std::strlen(word) < static_cast<size_t>(kSegmentKeySize);
+    if (caseSensitive) {
+        int32_t i = findSegment(lex, key);
+        if (i < 0) return ORTH_NOT_FOUND_ERR;
+        if (shortWord) return ORTH_IGNORE_ACTION;
+        SegmentDescriptor& d = *lex.segments[i];
+        if (loadSegment(lex, d) != 0) return ORTH_NOT_FOUND_ERR;
+        return decodeSegment(lex, d, word, nullptr, nullptr) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+    }
+    for (int v = 0; v < 8; ++v) {
+        SegmentKey variant = key;
+        bool repeat = false;
+        for (int j = 0; j < kSegmentKeySize; ++j) {
+            unsigned char c = key.bytes[j];
+            variant.bytes[j] = (v >> j) & 1 ? upperCase(c) : lowerCase(c);
+            // A byte without case makes this variant the same as one with the bit clear,
+            // which was tried already.
+            if (((v >> j) & 1) && upperCase(c) == lowerCase(c)) repeat = true;
+        }
+        if (repeat) continue;
+        int32_t i = findSegment(lex, variant);
+        if (i < 0) continue;
+        if (shortWord) return ORTH_IGNORE_ACTION;
+        SegmentDescriptor& d = *lex.segments[i];
+        if (loadSegment(lex, d) != 0) continue;
+        if (decodeSegment(lex, d, word, equalIgnoringCase, nullptr)) return ORTH_IGNORE_ACTION;
+    }
+    return ORTH_NOT_FOUND_ERR;
+}
+
+void closeCompressedLexicon(void* record) {
+    auto* lex = static_cast<CompressedLexicon*>(record);
+    if (!lex) return;
+    releaseContents(*lex);
+    release(lex);
+}
+
+const LexiconOps kCompressedLexiconOps = {
+    openOp, nullptr, nullptr, nullptr, findCompressed, nullptr, closeCompressedLexicon, nullptr, nullptr, languageOf,
+};
+
+}  // namespace orth

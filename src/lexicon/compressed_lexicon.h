@@ -1,0 +1,97 @@
+// The compressed lexicon: a read-only main dictionary whose words are grouped into segments by
+// their first three bytes. Opening reads the section headers, the suffix tables and the segment
+// index; a segment's bytes are read when a look-up first needs them and kept in a cache bounded
+// by a byte budget, the least recently used segment leaving first.
+//
+// File layout (integers unsigned 32-bit big-endian): the magic number 0x57000501, then sections
+// of (id, body length, body): 1 language, 2 character size, 3 suffix tables, 4 segment index
+// (count, then per segment 3 key bytes, offset and length), 5 segment data.
+#pragma once
+
+#include <cstdint>
+
+#include "lexicon/lexicon.h"
+
+namespace orth {
+
+constexpr uint32_t kCompressedMagic = 0x57000501;
+constexpr int kSegmentKeySize = 3;
+constexpr int kIndexEntrySize = 11;  // key, offset, length; no padding
+
+// The first three bytes of every word of a segment; a word of one or two bytes is NUL-padded.
+struct SegmentKey {
+    unsigned char bytes[kSegmentKeySize];
+};
+
+// The key of a word as the index stores it.
+SegmentKey segmentKeyOf(const char* word);
+// Byte-by-byte unsigned comparison of two keys: negative, 0 or positive.
+int compareKeys(const SegmentKey& a, const SegmentKey& b);
+
+struct SegmentDescriptor {
+    unsigned char* data;  // the segment's bytes while it is in the cache, else null
+    uint32_t length;      // from the index
+    uint32_t offset;      // from the index, relative to dataStart
+    uint32_t lastUse;     // useClock at the last access; 0 until first use
+    SegmentKey key;
+    // The present segments form a list from the most to the least recently used, so eviction
+    // takes the tail instead of searching every descriptor.
+    SegmentDescriptor* newer;
+    SegmentDescriptor* older;
+};
+
+struct DescriptorBlock;  // arena storage, released together
+
+struct CompressedLexicon {
+    SegmentDescriptor** segments;  // in index order (ascending keys)
+    uint32_t segmentCount;
+    uint32_t dataStart;  // file offset of the segment data section's body
+    int32_t cacheBudget;  // 0 or less: no limit
+    int32_t cacheRemaining;
+    uint32_t useClock;
+    int16_t languageId;
+    uint16_t characterSize;
+    const char** simpleSuffixes;
+    uint16_t simpleCount;
+    const char** extendedSuffixes;
+    uint16_t extendedCount;
+    char path[516];
+    DescriptorBlock* arena;
+    char* simpleBytes;
+    char* extendedBytes;
+    SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
+    SegmentDescriptor* leastRecent;
+};
+
+// Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,
+// with nothing left allocated on failure.
+int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cacheBudget);
+
+// 'i' when the word is in the lexicon, ORTH_NOT_FOUND_ERR otherwise (a segment that cannot be
+// loaded or is malformed counts as not holding the word).
+int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, bool caseSensitive);
+
+// The index position of a key, or -1 when no segment has it (binary search).
+int32_t findSegment(const CompressedLexicon& lexicon, const SegmentKey& key);
+
+// Makes the descriptor's data present, evicting least recently used segments to stay within a
+// positive budget. 0, or a negative result after its log line.
+int16_t loadSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment);
+
+// Called for every decoded word of a segment in order, with the whole NUL-terminated word (key
+// and tail, at most 63 bytes). Return a positive value to go on, 0 to stop the walk as a match,
+// a negative value to stop it as no match.
+using SegmentVisitor = int (*)(const char* searchWord, const char* word, void* visitorData);
+
+// Walks a present segment (after loadSegment). Without a visitor it looks for searchWord, which
+// must have the segment's key, and stops early once the words pass it. 1 when a word matched (or
+// the visitor answered 0), else 0; a malformed segment stops the walk with 0 at the first fault.
+int decodeSegment(const CompressedLexicon& lexicon, const SegmentDescriptor& segment, const char* searchWord,
+                  SegmentVisitor visitor, void* visitorData);
+
+// Releases the record and everything it holds.
+void closeCompressedLexicon(void* record);
+
+extern const LexiconOps kCompressedLexiconOps;
+
+}  // namespace orth
