@@ -33,9 +33,10 @@ inline std::string hexBytes(const char* hex) {
 
 const std::string kLanguageSection = hexBytes("00 00 00 01 | 00 00 00 04 | 00 00 61 6D");
 const std::string kSizeSection = hexBytes("00 00 00 02 | 00 00 00 04 | 00 00 00 01");
-const std::string kWorkedSuffixes = hexBytes("00 00 00 03 | 00 00 00 0E | 00 00 00 06 | 73 00 69 6E 67 00 | 00 00 00 00");
-const std::string kWorkedData = hexBytes(
-    "00 00 00 05 | 00 00 00 14 | 00 00 | 00 00 00 61 6C 6F 67 00 04 02 00 02 | 00 00 | 00 00 00 02");
+const std::string kWorkedSuffixes =
+    hexBytes("00 00 00 03 | 00 00 00 0E | 00 00 00 06 | 73 00 69 6E 67 00 | 00 00 00 00");
+const std::string kWorkedData =
+    hexBytes("00 00 00 05 | 00 00 00 14 | 00 00 | 00 00 00 61 6C 6F 67 00 04 02 00 02 | 00 00 | 00 00 00 02");
 const std::string kWorkedIndex = hexBytes(
     "00 00 00 04 | 00 00 00 30 | 00 00 00 04 | 61 74 00 00 00 00 00 00 00 00 02 | 63 61 74 00 00 00 02 00 00 00 0C "
     "| 64 6F 00 00 00 00 0E 00 00 00 02 | 64 6F 67 00 00 00 10 00 00 00 04");
@@ -45,7 +46,9 @@ const std::string kWorkedFile =
 // Opens a file through the reader itself and closes it at the end of the test.
 class Reader {
 public:
-    Reader(const std::string& path, int32_t budget = 0) { result_ = orth::openCompressedLexicon(slot_, path.c_str(), budget); }
+    Reader(const std::string& path, int32_t budget = 0) {
+        result_ = orth::openCompressedLexicon(slot_, path.c_str(), budget);
+    }
     ~Reader() {
         if (result_ == 0) orth::closeCompressedLexicon(slot_.record);
     }
@@ -68,6 +71,5 @@ private:
     orth::LexiconSlot slot_{orth::FreeSlot, nullptr};
     int16_t result_;
 };
-
 
 }  // namespace orthtest

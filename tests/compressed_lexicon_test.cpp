@@ -9,7 +9,6 @@
 
 using namespace orthtest;
 
-
 TEST(CompressedLexicon, WorkedFileAnswersCaseSensitiveAndInsensitiveLookups) {
     TempDir dir;
     std::string path = dir.file("worked.clx");
@@ -141,13 +140,12 @@ TEST(CompressedLexicon, OpenRefusesBrokenFilesWithTheirResultAndLogLine) {
         {"section length missing", head + be32(3) + "\0\0", ORTH_BAD_FORMAT_ERR, ": error reading section length"},
         {"two-byte characters", magic + kLanguageSection + section(2, be32(2)) + data + index, ORTH_NOT_SUPPORTED_ERR,
          ": Unicode lexicon not supported"},
-        {"four-byte characters", magic + kLanguageSection + section(2, be32(4)) + data + index,
-         ORTH_NOT_SUPPORTED_ERR, ": character size 4 not supported"},
+        {"four-byte characters", magic + kLanguageSection + section(2, be32(4)) + data + index, ORTH_NOT_SUPPORTED_ERR,
+         ": character size 4 not supported"},
         {"character size 0x10001", magic + kLanguageSection + section(2, be32(0x10001)) + data + index,
          ORTH_NOT_SUPPORTED_ERR, ": character size 65537 not supported"},
         {"simple table cut short", head + be32(3) + be32(14) + be32(6) + "s", ORTH_FILE_READ_ERR, ": read error"},
-        {"extended length cut short", head + be32(3) + be32(14) + be32(0) + "\0\0", ORTH_FILE_READ_ERR,
-         ": read error"},
+        {"extended length cut short", head + be32(3) + be32(14) + be32(0) + "\0\0", ORTH_FILE_READ_ERR, ": read error"},
         {"index cut short", head + data + be32(4) + be32(48) + be32(4) + index.substr(12, 20), ORTH_FILE_READ_ERR,
          ": read error"},
         {"index count cut short", head + data + be32(4) + be32(48) + "\0\0", ORTH_FILE_READ_ERR, ": read error"},
@@ -162,13 +160,13 @@ TEST(CompressedLexicon, OpenRefusesBrokenFilesWithTheirResultAndLogLine) {
          " invalid compressed lexicon"},
         {"data section cut short", head + index + be32(5) + be32(20) + kWorkedData.substr(8, 19), ORTH_BAD_FORMAT_ERR,
          " invalid compressed lexicon"},
-        {"keys out of order",
-         head + data + section(4, be32(2) + index.substr(12 + 11, 11) + index.substr(12, 11)), ORTH_BAD_FORMAT_ERR,
-         " invalid compressed lexicon"},
+        {"keys out of order", head + data + section(4, be32(2) + index.substr(12 + 11, 11) + index.substr(12, 11)),
+         ORTH_BAD_FORMAT_ERR, " invalid compressed lexicon"},
         {"repeated key", head + data + section(4, be32(2) + index.substr(12, 11) + index.substr(12, 11)),
          ORTH_BAD_FORMAT_ERR, " invalid compressed lexicon"},
-        {"suffix lengths disagree with the section", head + section(3, be32(6) + std::string("s\0ing\0", 6) + be32(0) + "x") + data + index,
-         ORTH_BAD_FORMAT_ERR, " invalid compressed lexicon"},
+        {"suffix lengths disagree with the section",
+         head + section(3, be32(6) + std::string("s\0ing\0", 6) + be32(0) + "x") + data + index, ORTH_BAD_FORMAT_ERR,
+         " invalid compressed lexicon"},
         {"simple table beyond the section", head + be32(3) + be32(8) + be32(6) + std::string("s\0ing\0", 6) + be32(0),
          ORTH_BAD_FORMAT_ERR, " invalid compressed lexicon"},
         {"simple table of 65536", head + be32(3) + be32(8 + 65536) + be32(65536), ORTH_BAD_FORMAT_ERR,
@@ -252,8 +250,8 @@ TEST(CompressedLexicon, SegmentLoadFailuresCountAsNotFound) {
     orth::test::resetIoFaults();
     writeBytes(path, kWorkedFile.substr(0, kWorkedFile.find(kWorkedData) + 12));  // cut inside segment cat
     EXPECT_EQ(r.find("CATS", false), ORTH_NOT_FOUND_ERR);
-    EXPECT_EQ(log.messages(), (std::vector<std::string>{"loadSeg: out of memory", path + ": can't open",
-                                                         path + ": read error"}));
+    EXPECT_EQ(log.messages(),
+              (std::vector<std::string>{"loadSeg: out of memory", path + ": can't open", path + ": read error"}));
     writeBytes(path, kWorkedFile);
     EXPECT_EQ(r.find("cats", true), ORTH_IGNORE_ACTION);
 }
@@ -280,7 +278,8 @@ TEST(CompressedLexicon, MalformedSegmentsAnswerNotFound) {
                              section(4, be32(1) + "cat" + be32(0) + be32(static_cast<uint32_t>(segment.size()))));
         Reader r(path);
         ASSERT_EQ(r.result(), 0) << name;
-        for (const std::string& w : std::vector<std::string>{"catzz", "cat" + sixty, "catx", "catabz", "catz", "cats"}) {
+        for (const std::string& w :
+             std::vector<std::string>{"catzz", "cat" + sixty, "catx", "catabz", "catz", "cats"}) {
             EXPECT_EQ(r.find(w.c_str(), true), ORTH_NOT_FOUND_ERR) << name << " " << w;
             EXPECT_EQ(r.find(w.c_str(), false), ORTH_NOT_FOUND_ERR) << name << " " << w;
         }

@@ -27,14 +27,14 @@ struct Compression {
 };
 
 Compression compress(const std::vector<std::string>& lists, const char* suffixes = "s\r\ning\r\n",
-             int16_t language = 0x616D) {
+                     int16_t language = 0x616D) {
     TempDir dir;
     Session s;
     Compression run;
     std::string out = dir.file("out.clx"), suffixPath = dir.file("suffixes.txt");
     if (suffixes) writeBytes(suffixPath, suffixes);
-    run.init = ORTH_CompressLexInit(s, out.c_str(), suffixes ? suffixPath.c_str() : nullptr, language,
-                                    &run.suffixLines);
+    run.init =
+        ORTH_CompressLexInit(s, out.c_str(), suffixes ? suffixPath.c_str() : nullptr, language, &run.suffixLines);
     for (size_t i = 0; i < lists.size(); ++i) {
         std::string list = dir.file("list" + std::to_string(i) + ".txt");
         writeBytes(list, lists[i]);
@@ -126,7 +126,10 @@ TEST(Compressor, RefusesBadWordsWithTheOffendingLine) {
          "word at line %d in %s too long"},
         {"tab", lines({"ca\tt"}), ORTH_INVALID_WORD_ERR, 1, "invalid word at line %d in %s"},
         {"byte 0x81", lines({"a", "caf\x81"}), ORTH_INVALID_WORD_ERR, 2, "invalid word at line %d in %s"},
-        {"byte 0xA0", lines({"a\xA0" "b"}), ORTH_INVALID_WORD_ERR, 1, "invalid word at line %d in %s"},
+        {"byte 0xA0",
+         lines({"a\xA0"
+                "b"}),
+         ORTH_INVALID_WORD_ERR, 1, "invalid word at line %d in %s"},
         {"NUL", std::string("ab\0c\r\n", 6), ORTH_INVALID_WORD_ERR, 1, "invalid word at line %d in %s"},
         {"out of sequence before invalid", lines({"b", "a\t"}), ORTH_OUT_OF_SEQUENCE_ERR, 2,
          "word at line %d in %s out of sequence "},
@@ -164,7 +167,7 @@ TEST(Compressor, SuffixFileFillsTheSimpleThenTheExtendedTable) {
     // Only a whole remainder after the shared bytes matches, the longest first; suffixes are
     // cut to 8 bytes; an empty line is a suffix too (and never used).
     Compression order = compress({lines({"aaamatoes12", "aaamatoes123", "bedroom", "bedrooms", "tomatoes"})},
-                         "\r\nroom\r\ntoes\r\nrooms\r\nmatoes123\r\n");
+                                 "\r\nroom\r\ntoes\r\nrooms\r\nmatoes123\r\n");
     EXPECT_EQ(order.suffixLines, 5);
     EXPECT_EQ(dataOf(order.bytes), hexBytes("00 06 | 08 33 00 | 00 03 | 04 73 00 | 00 61 04"));
     Compression plain = compress({lines({"a"})}, nullptr);
@@ -265,7 +268,7 @@ TEST(Compressor, MemoryAndWriteFailures) {
     EXPECT_EQ(ORTH_CompressLexEnd(s), ORTH_FILE_WRITE_ERR);
     orth::test::resetIoFaults();
     EXPECT_EQ(log.messages(), (std::vector<std::string>{"ORTH_CompressLexInit: out of memory",
-                                                         "addSegment: out of memory", "error writing to " + out}));
+                                                        "addSegment: out of memory", "error writing to " + out}));
 }
 
 TEST(Compressor, RefusesMoreSegmentsThanTheIndexCounts) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/alloc.h"
+#include "engine/char_table.h"
 #include "engine/log.h"
 #include "lexicon/buffered_file.h"
 #include "orth.h"
@@ -214,7 +215,8 @@ private:
             unsigned char entry[kIndexEntrySize];
             if (file_->read(entry, kIndexEntrySize) != kIndexEntrySize) return readError();
             if (i == capacity) {
-                uint32_t grown = capacity ? (capacity > count / 2 ? count : capacity * 2) : (count < 1024 ? count : 1024);
+                uint32_t grown =
+                    capacity ? (capacity > count / 2 ? count : capacity * 2) : (count < 1024 ? count : 1024);
                 auto** larger = allocateArray<SegmentDescriptor*>(grown);
                 if (!larger) return outOfMemory();
                 if (capacity) std::memcpy(larger, lex_.segments, sizeof(SegmentDescriptor*) * capacity);
@@ -277,20 +279,10 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     lex.cacheRemaining += static_cast<int32_t>(d.length);
 }
 
-bool isUpper(unsigned char c) { return (c >= 0x41 && c <= 0x5A) || (c >= 0xC0 && c <= 0xDF && c != 0xD7); }
-bool isLower(unsigned char c) {
-    return (c >= 0x61 && c <= 0x7A) || (c >= 0xE0 && c != 0xF7);
-}
-unsigned char lowerCase(unsigned char c) { return isUpper(c) ? static_cast<unsigned char>(c + 0x20) : c; }
-unsigned char upperCase(unsigned char c) { return isLower(c) ? static_cast<unsigned char>(c - 0x20) : c; }
-
+// Equal ignoring case ends the walk as a match; anything else lets it go on, since words that
+// differ only by case need not be neighbours in byte order.
 int equalIgnoringCase(const char* searchWord, const char* word, void*) {
-    auto* a = reinterpret_cast<const unsigned char*>(searchWord);
-    auto* b = reinterpret_cast<const unsigned char*>(word);
-    for (;; ++a, ++b) {
-        if (lowerCase(*a) != lowerCase(*b)) return 1;
-        if (*a == 0) return 0;
-    }
+    return compareNoCase(searchWord, word) == 0 ? 0 : 1;
 }
 
 int16_t findCompressed(void* record, const char* word, bool caseSensitive, char*, int16_t) {
@@ -502,11 +494,11 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         SegmentKey variant = key;
         bool repeat = false;
         for (int j = 0; j < kSegmentKeySize; ++j) {
-            unsigned char c = key.bytes[j];
-            variant.bytes[j] = (v >> j) & 1 ? upperCase(c) : lowerCase(c);
+            char c = static_cast<char>(key.bytes[j]);
+            variant.bytes[j] = static_cast<unsigned char>((v >> j) & 1 ? toUpper(c) : toLower(c));
             // A byte without case makes this variant the same as one with the bit clear,
             // which was tried already.
-            if (((v >> j) & 1) && upperCase(c) == lowerCase(c)) repeat = true;
+            if (((v >> j) & 1) && toUpper(c) == toLower(c)) repeat = true;
         }
         if (repeat) continue;
         int32_t i = findSegment(lex, variant);

@@ -45,7 +45,7 @@ struct DescriptorBlock;  // arena storage, released together
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t segmentCount;
-    uint32_t dataStart;  // file offset of the segment data section's body
+    uint32_t dataStart;   // file offset of the segment data section's body
     int32_t cacheBudget;  // 0 or less: no limit
     int32_t cacheRemaining;
     uint32_t useClock;

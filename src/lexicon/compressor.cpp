@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/alloc.h"
+#include "engine/char_table.h"
 #include "engine/log.h"
 #include "engine/session.h"
 #include "lexicon/buffered_file.h"
@@ -138,7 +139,10 @@ int16_t addSegment(CompressorState& s, const SegmentKey& key, uint32_t start, ui
     return 0;
 }
 
-bool allowedByte(unsigned char c) { return (c >= 0x20 && c <= 0x7F) || (c >= 0x92 && c <= 0x9C) || c >= 0xA1; }
+// A word may hold letters, digits, punctuation and the space, but no control byte (TAB, CR, LF).
+bool allowedByte(char c) {
+    return (classOf(c) & (CC_LETTER | CC_DIGIT | CC_PUNCT | CC_SPACE)) && static_cast<unsigned char>(c) >= 31;
+}
 
 // Suffixes grouped by length, each group in table order, so that encoding a remainder only
 // compares it with suffixes of its own length.
@@ -215,7 +219,7 @@ int16_t compressFile(CompressorState& s, BufferedFile* list, const char* listPat
             return ORTH_OUT_OF_SEQUENCE_ERR;
         }
         for (size_t i = 0; i < length; ++i) {
-            if (!allowedByte(static_cast<unsigned char>(line[i]))) {
+            if (!allowedByte(line[i])) {
                 writeLog("invalid word at line %lu in %s", static_cast<unsigned long>(lines), listPath);
                 return ORTH_INVALID_WORD_ERR;
             }
@@ -289,9 +293,8 @@ void releaseCompressor(void* state) {
 
 using namespace orth;
 
-extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const char* outputPath,
-                                                            const char* suffixPath, int16_t languageId,
-                                                            int32_t* suffixLineCount) {
+extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const char* outputPath, const char* suffixPath,
+                                                           int16_t languageId, int32_t* suffixLineCount) {
     CallFrame f("ORTH_CompressLexInit");
     if (int16_t e = f.session(sid)) return e;
     CompressorState* s = stateOf(f);
@@ -353,8 +356,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const ch
     return 0;
 }
 
-extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexFile(int16_t sid, const char* wordListPath,
-                                                            int32_t* lineNumber) {
+extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexFile(int16_t sid, const char* wordListPath, int32_t* lineNumber) {
     CallFrame f("ORTH_CompressLexFile");
     if (int16_t e = f.session(sid)) return e;
     CompressorState* s = stateOf(f);
