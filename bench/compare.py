@@ -1,0 +1,450 @@
+#!/usr/bin/env python3
+"""orth beside its peers on this machine: one run, one markdown table.
+
+Called by scripts/bench after it has built the Release tree. Everything this script makes
+(corpus, word lists, peer dictionaries, raw results) goes under the build tree.
+
+What is measured, each figure the median of several runs:
+  list mode     the whole process over the corpus (`orth check --list`, `aspell list`,
+                `hunspell -l`): wall time, words per second, peak resident memory;
+  one word      a fresh process that checks one word: mostly opening the dictionary;
+  engine        ORTH_CheckString on one core and with 1, 2, 4 and all cores, one session per
+                thread, and ORTH_OpenLex (bench/engine_bench);
+  suggestions   time per misspelling and how often the intended word comes first or among the
+                first five (orth: bench/suggest_quality; the peers through `-a`).
+
+The peers run twice: with dictionaries built from the very word list orth's ortham2.clx is
+built from (aspell master, hunspell .dic with an empty .aff), which is the fair comparison,
+and with their own packaged en_US dictionaries for reference.
+"""
+
+import argparse
+import codecs
+import concurrent.futures
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+FORTUNES = Path("/usr/share/games/fortunes")
+WORD_LIST = Path("/usr/share/dict/american-english-large")
+ONE_WORD = "hello\n"
+
+# ---------------------------------------------------------------------------------------------
+# inputs
+
+
+def fortune_files():
+    """The plain fortune texts: no .dat/.u8 indexes, no links to them."""
+    return sorted(p for p in FORTUNES.iterdir()
+                  if p.is_file() and not p.is_symlink() and p.suffix not in (".dat", ".u8"))
+
+
+# Words as a reader counts them: runs of letters, joined by inner apostrophes. One count for
+# every contestant, so that words per second compare like with like.
+WORD_RE = re.compile(r"[^\W\d_]+(?:['\u2019][^\W\d_]+)*")
+
+
+def fresh(target, *sources):
+    return target.exists() and all(target.stat().st_mtime >= s.stat().st_mtime for s in sources)
+
+
+def prepare(data, orth_list):
+    """Corpus, word lists and peer dictionaries under `data`; returns facts about them."""
+    data.mkdir(parents=True, exist_ok=True)
+    facts = {}
+
+    corpus = data / "corpus.txt"
+    files = fortune_files()
+    if not fresh(corpus, *files):
+        corpus.write_bytes(b"".join(p.read_bytes() for p in files))
+    text = corpus.read_bytes().decode("utf-8", errors="replace")
+    facts["corpus_files"] = len(files)
+    facts["corpus_bytes"] = corpus.stat().st_size
+    facts["corpus_words"] = len(WORD_RE.findall(text))
+    # The engine reads Windows-1252, as the tool hands it; characters 1252 lacks become the
+    # tool's placeholder byte, which no word contains.
+    corpus1252 = data / "corpus.1252"
+    if not fresh(corpus1252, corpus):
+        codecs.register_error("unheld", lambda e: (b"\x81", e.end))
+        corpus1252.write_bytes(text.encode("cp1252", errors="unheld"))
+
+    one = data / "one_word.txt"
+    one.write_text(ONE_WORD)
+
+    # The word list of ortham2.clx: the dict/ build's own when there is one, else the same
+    # conversion (UTF-8 to Windows-1252, words 1252 cannot hold left out, byte order).
+    words = data / "words.1252"
+    if orth_list and orth_list.exists():
+        shutil.copyfile(orth_list, words)
+        facts["word_list"] = str(orth_list)
+    elif not fresh(words, WORD_LIST):
+        held = set()
+        for line in WORD_LIST.read_text(encoding="utf-8").splitlines():
+            try:
+                if line:
+                    held.add(line.encode("cp1252"))
+            except UnicodeEncodeError:
+                pass
+        words.write_bytes(b"".join(w + b"\n" for w in sorted(held)))
+        facts["word_list"] = f"{WORD_LIST} converted to Windows-1252"
+    else:
+        facts["word_list"] = f"{WORD_LIST} converted to Windows-1252"
+    entries = [w for w in words.read_bytes().replace(b"\r", b"").split(b"\n") if w]
+    facts["dictionary_words"] = len(entries)
+    # Both peers read the list as ISO-8859-1; a word with one of the few letters 1252 has beyond
+    # it would be misread, so such words are counted and left out (there are none in wamerican).
+    latin1 = [w for w in entries if not any(0x80 <= b <= 0x9F for b in w)]
+    facts["peer_words"] = len(latin1)
+
+    dic, aff = data / "same.dic", data / "same.aff"
+    if not fresh(dic, words):
+        dic.write_bytes(str(len(latin1)).encode() + b"\n" + b"".join(w + b"\n" for w in latin1))
+        aff.write_bytes(b"")
+    rws = data / "same.rws"
+    if not fresh(rws, words):
+        subprocess.run(["aspell", "--lang=en", "--encoding=iso-8859-1", "create", "master", str(rws)],
+                       input=b"".join(w + b"\n" for w in latin1), check=True,
+                       stdout=subprocess.DEVNULL)
+    (data / "home").mkdir(exist_ok=True)
+    return facts
+
+
+def read_misspellings(paths):
+    """(misspelling, intended) pairs; items with spaces and unknown intended words are left out."""
+    pairs = []
+    for path in paths:
+        intended = None
+        for line in path.read_text(encoding="latin-1").splitlines():
+            line = line.strip()
+            if not line:
+                continue
+            if line.startswith("$"):
+                intended = line[1:]
+                continue
+            wrong = line.split()[0]  # holbrook adds a frequency after the word
+            if intended and intended != "?" and "_" not in intended and "_" not in wrong and wrong != intended:
+                pairs.append((wrong, intended))
+    return pairs
+
+
+# ---------------------------------------------------------------------------------------------
+# running
+
+
+def run_once(argv, stdin_path, env, out_path, rss_path=None):
+    """Wall time (s), peak resident memory (KiB, when rss_path is given) and output lines.
+
+    The peak comes from /usr/bin/time: a child started straight from this script would report
+    this script's own peak, which the kernel carries across the exec."""
+    if rss_path:
+        argv = ["/usr/bin/time", "-f", "%M", "-o", str(rss_path)] + argv
+    with open(stdin_path, "rb") as stdin, open(out_path, "wb") as out:
+        start = time.perf_counter()
+        rc = subprocess.run(argv, stdin=stdin, stdout=out, stderr=subprocess.DEVNULL, env=env).returncode
+        wall = time.perf_counter() - start
+    if rc not in (0, 1):  # orth exits 1 when it found problems
+        raise RuntimeError(f"{' '.join(argv)} exited with {rc}")
+    rss = int(rss_path.read_text().split()[-1]) if rss_path else None
+    return wall, rss, out_path.read_bytes().count(b"\n")
+
+
+def measure(argv, stdin_path, env, out_path, runs, rss_path=None):
+    walls, rss, lines = [], [], 0
+    run_once(argv, stdin_path, env, out_path)  # warm the page cache
+    for _ in range(runs):
+        w, r, lines = run_once(argv, stdin_path, env, out_path, rss_path)
+        walls.append(w)
+        rss.append(r)
+    return {"wall": statistics.median(walls), "rss_kib": statistics.median(rss) if rss_path else None,
+            "lines": lines}
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    k = (len(ordered) - 1) * p
+    lo = int(k)
+    hi = min(lo + 1, len(ordered) - 1)
+    return ordered[lo] + (ordered[hi] - ordered[lo]) * (k - lo)
+
+
+def suggestion_figures(results):
+    """results: list of (seconds, suggestions, intended) -> the four suggestion figures."""
+    times = [t for t, _, _ in results]
+    first = sum(1 for _, s, i in results if s[:1] == [i])
+    top5 = sum(1 for _, s, i in results if i in s[:5])
+    n = len(results)
+    return {"median_ms": statistics.median(times) * 1e3, "p95_ms": percentile(times, 0.95) * 1e3,
+            "first": first / n, "top5": top5 / n, "pairs": n}
+
+
+def pipe_suggestions(argv, env, pairs):
+    """Drives a peer's `-a` pipe: one misspelling per line, timed from write to its blank line."""
+    proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, env=env)
+    proc.stdout.readline()  # the banner
+    results = []
+
+    def ask(word):
+        start = time.perf_counter()
+        proc.stdin.write(b"^" + word.encode("utf-8") + b"\n")
+        proc.stdin.flush()
+        answer = None
+        while True:
+            line = proc.stdout.readline()
+            if not line:
+                raise RuntimeError(f"{argv[0]} closed its pipe")
+            line = line.rstrip(b"\n").decode("utf-8", errors="replace")
+            if line == "":
+                break
+            if answer is None:  # the first word of the line is the one asked about
+                answer = line
+        elapsed = time.perf_counter() - start
+        suggestions = []
+        if answer and answer.startswith("&") and ": " in answer:
+            suggestions = answer.split(": ", 1)[1].split(", ")
+        return elapsed, suggestions
+
+    # The round trip of the pipe itself, with a word every dictionary holds.
+    trips = [ask("the")[0] for _ in range(200)]
+    for wrong, intended in pairs:
+        elapsed, suggestions = ask(wrong)
+        results.append((elapsed, suggestions, intended))
+    proc.stdin.close()
+    proc.wait()
+    figures = suggestion_figures(results)
+    figures["round_trip_ms"] = statistics.median(trips) * 1e3
+    return figures
+
+
+def engine_figures(engine_bench, env, reps):
+    """Medians of bench/engine_bench's benchmarks, by name."""
+    out = subprocess.run([str(engine_bench), "--benchmark_format=json",
+                          f"--benchmark_repetitions={reps}", "--benchmark_report_aggregates_only=true"],
+                         env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    figures = {}
+    for b in json.loads(out)["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            figures[b["run_name"]] = b
+    return figures
+
+
+# ---------------------------------------------------------------------------------------------
+# the table
+
+
+def fmt_time(seconds):
+    if seconds is None:
+        return None
+    if seconds >= 1:
+        return f"{seconds:.2f} s"
+    if seconds >= 1e-3:
+        return f"{seconds * 1e3:.1f} ms"
+    return f"{seconds * 1e6:.1f} µs"
+
+
+def fmt_rate(r):
+    if r is None:
+        return None
+    if r >= 1e6:
+        return f"{r / 1e6:.2f} M/s"
+    return f"{r / 1e3:.0f} k/s"
+
+
+def fmt_mib(kib):
+    return None if kib is None else f"{kib / 1024:.1f} MiB"
+
+
+def fmt_ms(ms):
+    return None if ms is None else (f"{ms:.3f} ms" if ms < 1 else f"{ms:.2f} ms")
+
+
+def fmt_share(s):
+    return None if s is None else f"{s * 100:.1f} %"
+
+
+class Table:
+    """Rows of figures; each peer cell carries how many times better orth is than that peer."""
+
+    def __init__(self, columns):
+        self.columns = columns
+        self.rows = []
+
+    def add(self, label, values, fmt, better, ratios_only=False):
+        # better: "lower" (times, memory), "higher" (rates, shares) or None (no ratio)
+        cells = []
+        base = values.get("orth")
+        for col in self.columns:
+            v = values.get(col)
+            text = fmt(v) if v is not None else None
+            if text is None:
+                cells.append("—")
+                continue
+            if ratios_only and col != "orth":
+                text = ""
+            if better and col != "orth" and base is not None and v and base:
+                factor = v / base if better == "lower" else base / v
+                text += f" ({factor:.1f}×)"
+            elif ratios_only and col != "orth":
+                text = "—"
+            cells.append(text)
+        self.rows.append((label, cells))
+
+    def markdown(self):
+        lines = ["| figure | " + " | ".join(self.columns) + " |",
+                 "|---|" + "---:|" * len(self.columns)]
+        for label, cells in self.rows:
+            lines.append(f"| {label} | " + " | ".join(cells) + " |")
+        return "\n".join(lines)
+
+
+# ---------------------------------------------------------------------------------------------
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--build", required=True, type=Path, help="the Release build tree")
+    ap.add_argument("--shared", required=True, type=Path, help="the shared data folder")
+    ap.add_argument("--runs", type=int, default=5, help="runs per whole-process figure")
+    ap.add_argument("--all-misspellings", action="store_true",
+                    help="every misspelling corpus (the 36,000 of missp.dat take hunspell long)")
+    ap.add_argument("--quick", action="store_true", help="one run each and an eighth of the misspellings")
+    args = ap.parse_args()
+    if args.quick:
+        args.runs = 1
+
+    build = args.build.resolve()
+    data = build / "bench-data"
+    orth = build / "orth"
+    clx = build / "dict" / "ortham2.clx"
+    orth_list = next(iter(sorted((build / "dict").glob("ortham*.words*"))), None) if (build / "dict").exists() else None
+    have_orth = orth.exists() and clx.exists()
+
+    facts = prepare(data, orth_list)
+    env = dict(os.environ, HOME=str(data / "home"), LC_ALL="C.UTF-8")
+
+    peers = {
+        "aspell, same list": ["aspell", f"--master={data / 'same.rws'}", "--encoding=utf-8",
+                              f"--home-dir={data / 'home'}"],
+        "hunspell, same list": ["hunspell", "-d", str(data / "same"), "-i", "utf-8"],
+        "aspell, en_US": ["aspell", "--lang=en_US", "--encoding=utf-8", f"--home-dir={data / 'home'}"],
+        "hunspell, en_US": ["hunspell", "-d", "en_US", "-i", "utf-8"],
+    }
+    list_cmd = {name: argv + (["list"] if argv[0] == "aspell" else ["-l"]) for name, argv in peers.items()}
+    pipe_cmd = {name: argv + ["-a"] for name, argv in peers.items()}
+    orth_args = ["--no-personal", "--dict", str(clx)]
+    if have_orth:
+        list_cmd = {"orth": [str(orth), "check", "--list"] + orth_args + ["-"], **list_cmd}
+
+    columns = ["orth"] + list(peers)
+    results = {"facts": facts, "list": {}, "rss": {}, "one_word": {}, "suggest": {}, "engine": {}}
+
+    # 1 and 3: whole-process list mode, one word in a fresh process, peak memory.
+    for name, argv in list_cmd.items():
+        print(f"bench: list mode, {name}", file=sys.stderr)
+        results["list"][name] = measure(argv, data / "corpus.txt", env, data / "out.txt", args.runs)
+        results["rss"][name] = measure(argv, data / "corpus.txt", env, data / "out.txt", args.runs,
+                                       data / "rss.txt")["rss_kib"]
+        results["one_word"][name] = measure(argv, data / "one_word.txt", env, data / "out.txt",
+                                            max(20, args.runs * 4))
+    baseline = measure(["/bin/true"], data / "one_word.txt", env, data / "out.txt", 20)["wall"]
+
+    # 2 and 5: the engine on one core and on several.
+    engine_bench = build / "engine_bench"
+    if engine_bench.exists():
+        print("bench: engine", file=sys.stderr)
+        eenv = dict(env, ORTH_BENCH_CORPUS=str(data / "corpus.1252"), ORTH_BENCH_DICT=str(clx))
+        results["engine"] = engine_figures(engine_bench, eenv, max(3, args.runs))
+
+    # 4: suggestions.
+    dat = args.shared / "data" / "misspellings"
+    sets = ["wikipedia.dat", "aspell.dat"] + (["missp.dat", "holbrook-missp.dat"] if args.all_misspellings else [])
+    pairs = read_misspellings([dat / s for s in sets])
+    if args.quick:
+        pairs = pairs[::8]
+    facts["misspelling_sets"] = sets
+    facts["misspelling_pairs"] = len(pairs)
+    # Each peer's pipe is one process on a core of its own, so they run side by side.
+    print(f"bench: suggestions, {', '.join(pipe_cmd)}", file=sys.stderr)
+    with concurrent.futures.ThreadPoolExecutor(len(pipe_cmd)) as pool:
+        running = {name: pool.submit(pipe_suggestions, argv, env, pairs) for name, argv in pipe_cmd.items()}
+        for name, future in running.items():
+            results["suggest"][name] = future.result()
+    quality = build / "suggest_quality"
+    if quality.exists() and clx.exists():
+        for depth in (50, 75, 100):
+            print(f"bench: suggestions, orth depth {depth}", file=sys.stderr)
+            out = subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json"]
+                                 + [str(dat / s) for s in sets], env=env, check=True,
+                                 stdout=subprocess.PIPE).stdout
+            results["suggest"][f"orth {depth}"] = json.loads(out)
+
+    (data / "results.json").write_text(json.dumps(results, indent=1))
+
+    # ---- the table
+    t = Table(columns)
+    words = facts["corpus_words"]
+    lst = results["list"]
+    t.add("list mode over the corpus: wall", {k: v["wall"] for k, v in lst.items()}, fmt_time, "lower")
+    t.add("list mode: words/s", {k: words / v["wall"] for k, v in lst.items()}, fmt_rate, "higher")
+    t.add("list mode: words reported", {k: v["lines"] for k, v in lst.items()}, lambda v: f"{v:,}", None)
+    t.add("peak RSS after the corpus", results["rss"], fmt_mib, "lower")
+    t.add("one word, fresh process", {k: v["wall"] for k, v in results["one_word"].items()}, fmt_time, "lower")
+    eng = results["engine"]
+
+    def rate(name):
+        b = eng.get(name)
+        return b["items_per_second"] if b else None
+
+    def real(name):
+        b = eng.get(name)
+        return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b["time_unit"]] if b else None
+
+    t.add("dictionary open (ORTH_OpenLex)", {"orth": real("BM_OpenLex")}, fmt_time, "lower")
+    t.add("engine ORTH_CheckString, 1 core", {"orth": rate("BM_CheckString")}, fmt_rate, "higher")
+    sug = results["suggest"]
+    for depth in (50, 75, 100):
+        o = sug.get(f"orth {depth}", {})
+        for key, label, fmt, better in (("median_ms", "median", fmt_ms, "lower"), ("p95_ms", "95th pct", fmt_ms, "lower"),
+                                        ("first", "intended first", fmt_share, "higher"),
+                                        ("top5", "intended in first 5", fmt_share, "higher")):
+            values = {name: sug[name][key] for name in peers if name in sug}
+            if key in o:
+                values["orth"] = o[key]
+            t.add(f"suggestions (orth depth {depth}): {label}", values, fmt, better, ratios_only=depth != 50)
+    threads = sorted({int(m.group(1)) for n in eng for m in [re.search(r"BM_CheckStringThreads.*threads:(\d+)", n)] if m})
+    one = None
+    for n in threads:
+        name = next(k for k in eng if re.search(rf"BM_CheckStringThreads.*threads:{n}$", k))
+        r = eng[name]["items_per_second"]
+        one = one or r
+        t.add(f"threads: {n} sessions on {n} cores", {"orth": r}, lambda v: f"{fmt_rate(v)} ({v / (n * one):.2f} of {n}×1)", "higher")
+
+    now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    cpu = next((l.split(":", 1)[1].strip() for l in Path("/proc/cpuinfo").read_text().splitlines()
+                if l.startswith("model name")), platform.processor())
+    print(f"orth benchmarks, {now}, {cpu}, {os.cpu_count()} cores; medians of {args.runs} runs\n")
+    print(t.markdown())
+    print()
+    print(f"- Corpus: {facts['corpus_files']} fortune files, {facts['corpus_bytes']:,} bytes, "
+          f"{facts['corpus_words']:,} words. Same list: {facts['dictionary_words']:,} words "
+          f"({facts['word_list']}); the peers' copies hold {facts['peer_words']:,}.")
+    print(f"- Suggestions: {facts['misspelling_pairs']:,} misspellings from {', '.join(sets)}; the peers' "
+          "times include their pipe's round trip, "
+          + ", ".join(f"{sug[n]['round_trip_ms']:.3f} ms ({n})" for n in peers if n in sug) + ".")
+    print("- (k×): how many times better orth is than that peer; at depths 75 and 100 only the ratio to the "
+          "peer's figure above is shown.")
+    print(f"- Peak RSS is measured with /usr/bin/time. An empty process takes {fmt_time(baseline)}.")
+    if not have_orth:
+        print("- orth: the command-line tool or ortham2.clx is not built yet, so its column is empty.")
+
+
+if __name__ == "__main__":
+    main()
