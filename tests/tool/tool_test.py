@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the orth command-line tool, run as a user runs it.
+
+usage: tool_test.py ORTH-BINARY DICTIONARY-DIR
+
+Each test writes its own tiny word list and texts in a fresh folder and builds its dictionary
+with `orth compress`, so the expected lines and columns do not hang on a large dictionary.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ORTH = None
+DICT_DIR = None
+
+WORDS = ["the", "cat", "sat", "on", "mat", "a", "café", "naïve", "über", "is", "here", "test",
+         "John", "London", "don't"]
+
+
+class ToolCase(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory()
+        self.dir = self.tmp.name
+        self.env = dict(os.environ, HOME=self.dir, ORTH_DICT_PATH=os.path.join(self.dir, "none"))
+        self.env.pop("ORTH_DICT_PATH_EXTRA", None)
+        self.write("words.txt", "\n".join(WORDS) + "\n")
+        r = self.orth("compress", "--lang", "am", "-o", self.path("tiny.clx"), self.path("words.txt"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def write(self, name, text):
+        data = text.encode("utf-8") if isinstance(text, str) else text
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+        return self.path(name)
+
+    def read(self, path):
+        with open(path, "rb") as f:
+            return f.read()
+
+    def orth(self, *args, stdin=b"", env=None):
+        return subprocess.run([ORTH, *args], input=stdin, capture_output=True, cwd=self.dir,
+                              env=env or self.env, timeout=120)
+
+    def check(self, *args, stdin=b""):
+        return self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "0", *args, stdin=stdin)
+
+    def assertOneError(self, r, *fragments):
+        """Exit 2, nothing on stdout, exactly one message on stderr that names the fault."""
+        self.assertEqual(r.returncode, 2, r)
+        self.assertEqual(r.stdout, b"")
+        lines = r.stderr.decode("utf-8", "replace").splitlines()
+        self.assertEqual(len(lines), 1, r.stderr)
+        for fragment in fragments:
+            self.assertIn(fragment, lines[0])
+
+
+# A UTF-8 text with CR LF line ends: columns count characters, so the accented letters before
+# a word must not shift it; the doubled word and the capitalisation are kinds of their own.
+TEXT = ("The cät sat on teh mat.\r\n"
+        "A naïve café, über wrds.\r\n"
+        "the the mat is london\r\n")
+
+
+class Check(ToolCase):
+    def test_problems_with_lines_and_columns_in_the_original_text(self):
+        f = self.write("text.txt", TEXT)
+        r = self.check(f)
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stderr, b"")
+        self.assertEqual(r.stdout.decode("utf-8").splitlines(), [
+            f + ":1:5: cät: misspelled",
+            f + ":1:16: teh: misspelled",
+            f + ":2:20: wrds: misspelled",
+            f + ":3:5: the: doubled word",
+            f + ":3:16: london: misspelled, capitalisation -> London",
+        ])
+
+    def test_clean_text_exits_zero_silently(self):
+        r = self.check(self.write("ok.txt", "The cat sat on the mat.\r\nJohn's café is here.\n"))
+        self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"", b""))
+
+    def test_stdin_and_several_files(self):
+        a = self.write("a.txt", "teh cat\n")
+        r = self.check(a, "-", stdin="mat zzq\n".encode())
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode().splitlines(),
+                         [a + ":1:1: teh: misspelled", "<stdin>:1:5: zzq: misspelled"])
+
+    def test_list_prints_only_misspelled_words(self):
+        r = self.check("--list", self.write("text.txt", TEXT))
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode("utf-8"), "cät\nteh\nwrds\nlondon\n")
+
+    def test_characters_outside_windows_1252_do_not_make_false_reports(self):
+        # Ł is not in Windows-1252: the word around it is left alone, the rest is checked.
+        r = self.check("--list", stdin="Łódź teh cat\n".encode())
+        self.assertEqual(r.stdout.decode(), "teh\n")
+
+    def test_json_parses_and_carries_positions(self):
+        r = self.check("--json", self.write("text.txt", TEXT))
+        self.assertEqual(r.returncode, 1)
+        problems = json.loads(r.stdout)
+        self.assertEqual([p["word"] for p in problems], ["cät", "teh", "wrds", "the", "london"])
+        wrds = problems[2]
+        self.assertEqual((wrds["line"], wrds["column"], wrds["kinds"]), (2, 20, ["misspelled"]))
+        # The byte offset counts the UTF-8 bytes and the CR of the line before.
+        self.assertEqual(TEXT.encode()[wrds["offset"]:wrds["offset"] + 4], b"wrds")
+        self.assertEqual(problems[3]["kinds"], ["doubled word"])
+        self.assertEqual(problems[4]["replacement"], "London")
+        clean = self.check("--json", stdin=b"the cat\n")
+        self.assertEqual((clean.returncode, json.loads(clean.stdout)), (0, []))
+
+    def test_suggestions_are_offered(self):
+        r = self.orth("check", "--dict", self.path("tiny.clx"), stdin=b"teh\n")
+        self.assertEqual(r.returncode, 1)
+        self.assertRegex(r.stdout.decode(), r"^<stdin>:1:1: teh: misspelled \(suggestions: the\b")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cät")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        lines = r.stdout.decode("utf-8").splitlines()
+        self.assertRegex(lines[0], r"^teh: the \(\d+\)")
+        self.assertRegex(lines[1], r"^cät:")
+
+    def test_flags_map_onto_option_bits(self):
+        text = "the the London LONDON\n"
+        self.assertEqual(self.check("--list", stdin=b"Teh cat\n").stdout, b"Teh\n")
+        self.assertEqual(self.check("--ignore-capped", "--list", stdin=b"Teh cat\n").stdout, b"")
+        self.assertEqual(self.check("--no-doubled", stdin=text.encode()).returncode, 0)
+        self.assertEqual(self.check("--markup", stdin=b"<b>the</b> &nbsp; cat\n").returncode, 0)
+        self.assertEqual(self.check(stdin=b"<b>the</b> cat\n").returncode, 1)
+
+
+class PersonalDictionary(ToolCase):
+    def test_personal_dictionary_silences_a_word_and_carries_actions(self):
+        p = self.path("mine.tlx")
+        self.assertEqual(self.orth("lex", p, "add", "wrds").returncode, 0)
+        self.assertEqual(self.orth("lex", p, "add", "--action", "auto", "--other", "the", "teh").returncode, 0)
+        listed = self.orth("lex", p, "list")
+        self.assertEqual(listed.stdout.decode(), "teh\ta\tthe\nwrds\ti\n")
+        r = self.check("--personal", p, self.write("text.txt", "teh wrds cat\n"))
+        self.assertEqual(r.stdout.decode().splitlines(), [self.path("text.txt") + ":1:1: teh: auto change -> the"])
+        self.assertEqual(self.orth("lex", p, "delete", "teh").returncode, 0)
+        self.assertEqual(self.check("--personal", p, "--list", stdin=b"teh wrds\n").stdout, b"teh\n")
+        # An accented word goes to the file in Windows-1252 and comes back as UTF-8.
+        self.assertEqual(self.orth("lex", p, "add", "crème").returncode, 0)
+        self.assertIn(b"\ncr\xe8me\t", self.read(p))
+        self.assertEqual(self.check("--personal", p, stdin="crème\n".encode()).returncode, 0)
+
+    def test_default_personal_dictionary_in_home(self):
+        self.assertEqual(self.orth("lex", self.path(".orth.tlx"), "add", "zorp").returncode, 0)
+        self.assertEqual(self.check(stdin=b"zorp\n").returncode, 0)
+        self.assertEqual(self.check("--no-personal", stdin=b"zorp\n").returncode, 1)
+
+    def test_lex_errors(self):
+        p = self.path("new.tlx")
+        self.assertEqual(self.orth("lex", p, "create", "--lang", "br").returncode, 0)
+        self.assertEqual(self.read(p), b"#LID 25202\r\n")
+        self.assertOneError(self.orth("lex", p, "create"), p)
+        self.assertOneError(self.orth("lex", self.path("absent.tlx"), "list"), "absent.tlx")
+        self.assertOneError(self.orth("lex", p, "add", "--action", "q", "x"), "q")
+        self.assertOneError(self.orth("lex", p, "add", "Łódź"), "Łódź")
+
+
+class Pipe(ToolCase):
+    def test_scripted_session_byte_for_byte(self):
+        session = ("the cat\n"
+                   "^teh mat\n"
+                   "^naïve teh\n"
+                   "!\n"
+                   "the cat zzq\n"
+                   "%\n"
+                   "@zorp\n"
+                   "zorp John's\n"
+                   "*blah\n"
+                   "#\n"
+                   "blah\n")
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--personal", self.path("p.tlx"),
+                      "--suggestions", "0", stdin=session.encode())
+        self.assertEqual(r.returncode, 0, r.stderr)
+        version = self.orth("version").stdout.decode().split()[1]
+        expected = ("@(#) orth pipe protocol 3.1.20 (orth %s)\n" % version +
+                    "*\n*\n\n"
+                    "# teh 1\n*\n\n"
+                    "*\n# teh 7\n\n"
+                    "# zzq 8\n\n"
+                    "*\n+ John\n\n"
+                    "*\n\n")
+        self.assertEqual(r.stdout.decode("utf-8"), expected)
+        self.assertIn(b"\nblah\t", self.read(self.path("p.tlx")))
+
+    def test_misspelling_with_suggestions(self):
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "1", stdin=b"^teh mat\n")
+        self.assertEqual(r.stdout.decode().split("\n", 1)[1], "& teh 1 1: the\n*\n\n")
+
+    def test_version_line_and_dash_a(self):
+        vv = self.orth("-vv")
+        self.assertEqual(vv.returncode, 0)
+        self.assertTrue(vv.stdout.startswith(b"@(#) "))
+        r = self.orth("-a", "--dict", self.path("tiny.clx"), "--suggestions", "0", stdin="cät\n".encode())
+        self.assertEqual(r.stdout.decode("utf-8"), vv.stdout.decode() + "# cät 0\n\n")
+
+    def test_invalid_line_is_answered_and_reported(self):
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), stdin=b"\xff\xfe\nthe\n")
+        self.assertEqual(r.returncode, 0)
+        self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
+        self.assertIn(b"line 1: invalid UTF-8", r.stderr)
+
+
+class BadInput(ToolCase):
+    def test_each_bad_input_gives_one_message_and_exit_2(self):
+        self.assertOneError(self.check(self.path("missing.txt")), "missing.txt")
+        os.mkdir(self.path("folder"))
+        self.assertOneError(self.check(self.path("folder")), "folder", "directory")
+        self.assertOneError(self.check(self.write("bin.dat", b"ab\x00\x01cd teh")), "bin.dat", "binary")
+        self.assertOneError(self.check(self.write("bad.txt", b"ok teh\nab \xc3\x28 cd\n")), "bad.txt:2:4",
+                            "invalid UTF-8")
+        self.assertOneError(self.orth("check", "--dict", "zz", stdin=b"x\n"), "zz", "not found")
+        self.assertOneError(self.orth("check", "--dict", self.path("no.clx"), stdin=b"x\n"), "no.clx")
+        self.assertOneError(self.orth("check", "--dict", self.write("fake.clx", "not a lexicon\n"), stdin=b"x\n"),
+                            "fake.clx")
+        self.assertOneError(self.orth("check", "--bogus"), "--bogus")
+
+    def test_a_bad_file_does_not_stop_the_others(self):
+        good = self.write("good.txt", "teh\n")
+        r = self.check(self.path("missing.txt"), good)
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stdout.decode(), good + ":1:1: teh: misspelled\n")
+
+    def test_word_lists(self):
+        unsorted = self.write("unsorted.txt", "apple\nbanana\nazure\n")
+        # Sorted by the tool unless told the list is sorted already.
+        self.assertEqual(self.orth("compress", "-o", self.path("u.clx"), unsorted).returncode, 0)
+        self.assertEqual(self.orth("check", "--dict", self.path("u.clx"), stdin=b"azure apple\n").returncode, 0)
+        r = self.orth("compress", "--sorted", "-o", self.path("s.clx"), unsorted)
+        self.assertOneError(r, "unsorted.txt:3", "azure", "out of sequence")
+        self.assertFalse(os.path.exists(self.path("s.clx")))
+        tab = self.write("tab.txt", "one\ntw\to\nthree\n")
+        self.assertOneError(self.orth("compress", "-o", self.path("t.clx"), tab), "tab.txt:2", "invalid word")
+        self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
+                            "b.txt:2", "invalid UTF-8")
+
+
+class Dictionaries(ToolCase):
+    def test_default_dictionary_is_american_english(self):
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        r = self.orth("check", "--list", stdin=b"This sentence has one mistake: recieve.\n", env=env)
+        self.assertEqual((r.returncode, r.stdout), (1, b"recieve\n"), r.stderr)
+        r = self.orth("check", "--dict", "br", "--list", stdin=b"The colour of the color.\n", env=env)
+        if r.returncode != 2:  # British English is built where all dictionaries are
+            self.assertEqual(r.stdout, b"color\n")
+
+
+if __name__ == "__main__":
+    ORTH = os.path.abspath(sys.argv[1])
+    DICT_DIR = os.path.abspath(sys.argv[2])
+    result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
+    failed = len(result.failures) + len(result.errors)
+    print("tool: %d passed, %d failed" % (result.testsRun - failed, failed))
+    sys.exit(1 if failed else 0)

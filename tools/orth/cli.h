@@ -1,0 +1,154 @@
+// The orth command-line tool: shared pieces of its subcommands.
+//
+// The tool is a front end to the public C interface only. It speaks UTF-8 to the user and
+// Windows-1252 to the engine; every text crosses that boundary through the codec below, which
+// keeps one engine byte per source character so that engine positions are character columns.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "orth.h"
+
+namespace cli {
+
+// ---- exit status ------------------------------------------------------------------------------
+constexpr int kClean = 0;     // nothing to report
+constexpr int kProblems = 1;  // problems found
+constexpr int kError = 2;     // the tool could not do what was asked
+
+// A message on stderr, prefixed with "orth: ". The format is always a literal of the tool's own.
+void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
+// Characters the engine cannot hold become this byte: it has no character class, so the engine
+// treats it as a separator, and a word that touches it is known to be incomplete.
+constexpr unsigned char kUnheld = 0x81;
+
+// Converts UTF-8 to Windows-1252, one byte per character (kUnheld for characters 1252 lacks).
+// A leading byte-order mark is dropped. Returns false for invalid UTF-8 and sets *badOffset to
+// the byte offset of the first invalid sequence. *unheld (if given) counts kUnheld bytes written.
+bool toCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
+
+// Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
+std::string toUtf8(std::string_view cp1252);
+void appendUtf8(std::string& out, std::string_view cp1252);
+
+// Length in bytes of the UTF-8 sequence that begins with this (valid) lead byte.
+inline size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Walks a valid UTF-8 text in step with its 1252 conversion: character i of the conversion
+// is at byte offset(), line line(), column column() (both counted from 1) of the original.
+class Walker {
+public:
+    explicit Walker(std::string_view utf8);
+    void advanceTo(size_t characterIndex);
+    size_t offset() const { return pos_; }
+    size_t line() const { return line_; }
+    size_t column() const { return column_; }
+    // The original text of the next n characters from the current position.
+    std::string_view take(size_t n) const;
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0, index_ = 0, line_ = 1, column_ = 1;
+};
+
+// ---- input ------------------------------------------------------------------------------------
+// Reads a whole file ("-" is stdin) in large blocks. On failure prints one message and returns
+// false. Refuses directories and, unless allowBinary, files holding NUL bytes.
+bool readInput(const std::string& path, std::string& data, bool allowBinary = false);
+// The file's lines, LF or CR LF ended (the CR removed), as views into data.
+std::vector<std::string_view> splitLines(std::string_view data);
+
+// ---- engine -----------------------------------------------------------------------------------
+// What a negative engine result means, in words.
+const char* describe(int code);
+
+// LanguageId from two letters ("am") or a number; returns false for anything else.
+bool parseLanguage(const std::string& text, int16_t& id);
+
+// Which lexicons a command opens, and how it finds them.
+struct LexiconChoice {
+    std::vector<std::string> dicts;     // --dict NAME|PATH, in order; empty means the default
+    std::vector<std::string> dictDirs;  // --dict-dir
+    std::string personal;               // --personal FILE.tlx
+    bool noPersonal = false;            // --no-personal
+    bool personalGiven() const { return !personal.empty(); }
+};
+
+// Remembers argv[0], from which the tool finds the dictionaries that lie beside it.
+void setProgramPath(const char* argv0);
+
+// The personal dictionary that is used when none is named: $HOME/.orth.tlx.
+std::string defaultPersonalPath();
+
+// An engine session with the chosen lexicons open, in precedence order: an optional temporary
+// lexicon (words accepted for this run), the personal dictionary, then the dictionaries.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    int16_t id() const { return sid_; }
+    bool ok() const { return sid_ >= 0; }
+
+    // Opens the lexicons; prints one message and returns false when one cannot be opened.
+    // personalMayBeMissing: a missing personal file is not an error (it is created on save).
+    bool open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing);
+    // Sets the option word to exactly this value.
+    void setOptions(uint32_t options);
+    uint32_t options() const { return options_; }
+
+    int16_t temporary() const { return temporary_; }
+    int16_t personal() const { return personal_; }
+    const std::string& personalPath() const { return personalPath_; }
+    // Opens or creates the personal dictionary for writing; false (with a message) on failure.
+    bool ensurePersonal();
+
+private:
+    int16_t sid_ = -1;
+    int16_t temporary_ = -1;
+    int16_t personal_ = -1;
+    std::string personalPath_;
+    uint32_t options_ = ORTH_DEFAULT_OPTIONS;
+};
+
+// ---- option flags -----------------------------------------------------------------------------
+// Parses one flag that maps onto option bits (--doubled, --no-split-words, --options 0x...).
+// Returns 1 when the flag was one of these (and updates *options), 0 when it is not, -1 when it
+// was malformed (a message has been printed). i is advanced past a value argument.
+int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options);
+// Parses --dict, --dict-dir, --personal, --no-personal; same results as parseOptionFlag.
+int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice);
+extern const char* const kOptionHelp;
+extern const char* const kLexiconHelp;
+
+// Takes the value of an option given as "--name VALUE" or "--name=VALUE"; false if absent.
+bool optionValue(int argc, char** argv, int& i, const char* name, std::string& value);
+// Parses a non-negative decimal number within [min, max].
+bool parseNumber(const std::string& text, long min, long max, long& value);
+
+// The suggestions for a word (1252), best first, with their scores.
+struct Suggestion {
+    std::string word;
+    int score;
+};
+int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
+
+// ---- subcommands ------------------------------------------------------------------------------
+int runCheck(int argc, char** argv);
+int runSuggest(int argc, char** argv);
+int runPipe(int argc, char** argv);
+int runCompress(int argc, char** argv);
+int runLex(int argc, char** argv);
+
+// The version line of the pipe protocol ("-vv").
+std::string pipeBanner();
+
+}  // namespace cli

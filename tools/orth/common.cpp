@@ -1,0 +1,483 @@
+// Input, engine sessions, dictionaries and option flags shared by the subcommands.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "cli.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+void error(const char* format, ...) {
+    std::fflush(stdout);
+    std::fputs("orth: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+bool readInput(const std::string& path, std::string& data, bool allowBinary) {
+    const bool isStdin = path == "-";
+    const char* shown = isStdin ? "<stdin>" : path.c_str();
+    std::FILE* f = stdin;
+    if (!isStdin) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) {
+            error("%s: is a directory", shown);
+            return false;
+        }
+        f = std::fopen(path.c_str(), "rb");
+        if (!f) {
+            error("%s: %s", shown, std::strerror(errno));
+            return false;
+        }
+    }
+    data.clear();
+    constexpr size_t kBlock = 1 << 20;
+    size_t got = 0;
+    do {
+        data.resize(got + kBlock);
+        size_t n = std::fread(data.data() + got, 1, kBlock, f);
+        got += n;
+        if (n < kBlock) break;
+    } while (true);
+    data.resize(got);
+    bool failed = std::ferror(f) != 0;
+    int err = errno;
+    if (!isStdin) std::fclose(f);
+    if (failed) {
+        error("%s: read error: %s", shown, std::strerror(err));
+        return false;
+    }
+    if (!allowBinary && std::memchr(data.data(), 0, data.size())) {
+        error("%s: binary file (it holds NUL bytes); not checked", shown);
+        return false;
+    }
+    if (data.size() > 0x7FFFFFF0u) {
+        error("%s: file too large (at most 2 GiB)", shown);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string_view> splitLines(std::string_view data) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t end = data.find('\n', start);
+        size_t next = end == std::string_view::npos ? data.size() : end + 1;
+        if (end == std::string_view::npos) end = data.size();
+        size_t stop = end;
+        if (stop > start && data[stop - 1] == '\r') --stop;
+        lines.push_back(data.substr(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+const char* describe(int code) {
+    switch (code) {
+        case ORTH_BAD_SESSION_ID_ERR:
+            return "no engine session";
+        case ORTH_NOT_FOUND_ERR:
+            return "not found";
+        case ORTH_FILE_OPEN_ERR:
+            return "cannot open the file";
+        case ORTH_UNKNOWN_ACTION_ERR:
+            return "unknown word action";
+        case ORTH_BAD_LEX_ID_ERR:
+            return "no such lexicon";
+        case ORTH_BUFFER_TOO_SMALL_ERR:
+            return "buffer too small";
+        case ORTH_OUT_OF_MEMORY_ERR:
+            return "out of memory";
+        case ORTH_NOT_SUPPORTED_ERR:
+            return "not a lexicon this engine can use that way";
+        case ORTH_FILE_EXISTS_ERR:
+            return "the file already exists";
+        case ORTH_INVALID_WORD_ERR:
+            return "invalid word";
+        case ORTH_OUT_OF_SEQUENCE_ERR:
+            return "word out of sequence";
+        case ORTH_FILE_READ_ERR:
+            return "read error";
+        case ORTH_FILE_WRITE_ERR:
+            return "write error";
+        case ORTH_FILE_ACCESS_ERR:
+            return "cannot create or write the file";
+        case ORTH_BAD_FORMAT_ERR:
+            return "malformed compressed lexicon";
+        default:
+            return "engine error";
+    }
+}
+
+bool parseLanguage(const std::string& text, int16_t& id) {
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (text.size() == 2 && lower(text[0]) && lower(text[1])) {
+        id = static_cast<int16_t>((text[0] << 8) | text[1]);
+        return true;
+    }
+    char* end = nullptr;
+    long v = std::strtol(text.c_str(), &end, 0);
+    if (text.empty() || *end || v < -32768 || v > 65535) return false;
+    id = static_cast<int16_t>(v);
+    return true;
+}
+
+bool parseNumber(const std::string& text, long min, long max, long& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) return false;
+    value = std::strtol(text.c_str(), nullptr, 10);
+    return value >= min && value <= max;
+}
+
+bool optionValue(int argc, char** argv, int& i, const char* name, std::string& value) {
+    std::string_view arg = argv[i];
+    size_t n = std::strlen(name);
+    if (arg.substr(0, n) != name) return false;
+    if (arg.size() == n) {
+        if (i + 1 >= argc) {
+            error("%s needs a value", name);
+            value.clear();
+            return true;
+        }
+        value = argv[++i];
+        return true;
+    }
+    if (arg[n] == '=') {
+        value = std::string(arg.substr(n + 1));
+        return true;
+    }
+    return false;
+}
+
+// ---- option flags -----------------------------------------------------------------------------
+
+namespace {
+
+struct OptionFlag {
+    const char* name;
+    uint32_t bits;
+};
+
+// Every flag has a --no- form. case-sensitive carries the capitalisation report with it, as
+// the settings of the application layer do.
+constexpr OptionFlag kFlags[] = {
+    {"ignore-capped", ORTH_IGNORE_CAPPED_WORDS_OPT},
+    {"ignore-mixed-case", ORTH_IGNORE_MIXED_CASE_OPT},
+    {"ignore-mixed-digits", ORTH_IGNORE_MIXED_DIGITS_OPT},
+    {"ignore-all-caps", ORTH_IGNORE_ALL_CAPS_WORDS_OPT},
+    {"ignore-non-alpha", ORTH_IGNORE_NON_ALPHA_WORDS_OPT},
+    {"ignore-domains", ORTH_IGNORE_DOMAIN_NAMES_OPT},
+    {"markup", ORTH_IGNORE_HTML_MARKUPS_OPT},
+    {"report-mixed-case", ORTH_REPORT_MIXED_CASE_OPT},
+    {"report-mixed-digits", ORTH_REPORT_MIXED_DIGITS_OPT},
+    {"spelling", ORTH_REPORT_SPELLING_OPT},
+    {"doubled", ORTH_REPORT_DOUBLED_WORDS_OPT},
+    {"case-sensitive", ORTH_CASE_SENSITIVE_OPT | ORTH_REPORT_CAPITALIZATION_OPT},
+    {"split-hyphenated", ORTH_SPLIT_HYPHENATED_WORDS_OPT},
+    {"split-contracted", ORTH_SPLIT_CONTRACTED_WORDS_OPT},
+    {"split-words", ORTH_SPLIT_WORDS_OPT},
+    {"strip-possessives", ORTH_STRIP_POSSESSIVES_OPT},
+    {"accented-caps", ORTH_ALLOW_ACCENTED_CAPS_OPT},
+    {"suggest-splits", ORTH_SUGGEST_SPLIT_WORDS_OPT},
+    {"phonetic", ORTH_PHONETIC_SUGGESTIONS_OPT},
+    {"typographical", ORTH_TYPOGRAPHICAL_SUGGESTIONS_OPT},
+};
+
+}  // namespace
+
+const char* const kOptionHelp =
+    "Checking rules (each also as --no-NAME; defaults in brackets):\n"
+    "  --ignore-capped         accept words that begin with a capital [off]\n"
+    "  --ignore-mixed-case     accept words of mixed case (iPod) [off]\n"
+    "  --ignore-mixed-digits   accept words that hold a digit [off]\n"
+    "  --ignore-all-caps       accept words in capitals [off]\n"
+    "  --ignore-non-alpha      accept words without a letter [on]\n"
+    "  --ignore-domains        accept words like example.com [off]\n"
+    "  --markup                skip <tags> and &entities; [off]\n"
+    "  --report-mixed-case     report words of mixed case [off]\n"
+    "  --report-mixed-digits   mark misspelled words that hold a digit [off]\n"
+    "  --spelling              look words up (off: case and doubled checks only) [on]\n"
+    "  --doubled               report a word written twice [on]\n"
+    "  --case-sensitive        respect case, report wrong capitals [on]\n"
+    "  --split-hyphenated      check hyphenated words part by part [on]\n"
+    "  --split-contracted      check words joined by an apostrophe part by part [off]\n"
+    "  --split-words           accept a word made of two correct words [off]\n"
+    "  --strip-possessives     check John's as John [on]\n"
+    "  --accented-caps         capitals may carry accents [on]\n"
+    "  --suggest-splits        suggest a word split in two [off]\n"
+    "  --phonetic              suggest words that sound alike [off]\n"
+    "  --typographical         suggest words one typing error away [on]\n"
+    "  --options BITS          set the whole option word (e.g. 0x000B8690)\n";
+
+const char* const kLexiconHelp =
+    "Dictionaries:\n"
+    "  --dict NAME|PATH        a dictionary by language (am, br, fr, ge, ...) or a .clx/.tlx\n"
+    "                          file; repeatable, consulted in order [am]\n"
+    "  --dict-dir DIR          look for dictionaries in DIR first (repeatable)\n"
+    "  --personal FILE.tlx     your own dictionary, consulted before the others\n"
+    "                          [$HOME/.orth.tlx when it exists]\n"
+    "  --no-personal           use no personal dictionary\n"
+    "Dictionaries by name are looked for in the --dict-dir folders, the folders of\n"
+    "ORTH_DICT_PATH (separated by ':'), and the installed share/orth folder.\n";
+
+int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options) {
+    std::string_view arg = argv[i];
+    std::string value;
+    if (optionValue(argc, argv, i, "--options", value)) {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(value.c_str(), &end, 0);
+        if (value.empty() || *end) {
+            error("--options: not a number: %s", value.c_str());
+            return -1;
+        }
+        options = static_cast<uint32_t>(v);
+        return 1;
+    }
+    if (arg.substr(0, 2) != "--") return 0;
+    arg.remove_prefix(2);
+    bool on = true;
+    if (arg.substr(0, 3) == "no-") {
+        on = false;
+        arg.remove_prefix(3);
+    }
+    for (const OptionFlag& f : kFlags) {
+        if (arg == f.name) {
+            options = on ? (options | f.bits) : (options & ~f.bits);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice) {
+    std::string value;
+    if (optionValue(argc, argv, i, "--dict-dir", value)) {
+        if (value.empty()) return -1;
+        choice.dictDirs.push_back(value);
+        return 1;
+    }
+    if (optionValue(argc, argv, i, "--dict", value) || optionValue(argc, argv, i, "-d", value)) {
+        if (value.empty()) return -1;
+        choice.dicts.push_back(value);
+        return 1;
+    }
+    if (optionValue(argc, argv, i, "--personal", value) || optionValue(argc, argv, i, "-p", value)) {
+        if (value.empty()) return -1;
+        choice.personal = value;
+        return 1;
+    }
+    if (std::string_view(argv[i]) == "--no-personal") {
+        choice.noPersonal = true;
+        return 1;
+    }
+    return 0;
+}
+
+// ---- dictionaries -----------------------------------------------------------------------------
+
+namespace {
+
+std::string programPath;
+
+std::string executableDir() {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        // Where /proc is missing (Windows), the path the program was started by will do.
+        if (programPath.find_first_of("/\\") == std::string::npos) return {};
+        self = fs::absolute(programPath, ec);
+        if (ec) return {};
+    }
+    return self.parent_path().string();
+}
+
+std::vector<std::string> searchDirs(const LexiconChoice& choice) {
+    std::vector<std::string> dirs = choice.dictDirs;
+    if (const char* env = std::getenv("ORTH_DICT_PATH")) {
+        std::string_view list = env;
+        while (!list.empty()) {
+            size_t colon = list.find(':');
+            std::string_view dir = list.substr(0, colon);
+            if (!dir.empty()) dirs.emplace_back(dir);
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    }
+    std::string exe = executableDir();
+    if (!exe.empty()) {
+        dirs.push_back(exe + "/../share/orth");  // an installed tree, wherever it was moved
+        dirs.push_back(exe + "/dict");           // the build tree
+    }
+#ifdef ORTH_DICT_INSTALL_DIR
+    dirs.push_back(ORTH_DICT_INSTALL_DIR);
+#endif
+    return dirs;
+}
+
+bool isPath(const std::string& name) {
+    auto ends = [&](const char* ext) {
+        size_t n = std::strlen(ext);
+        return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
+    };
+    return name.find('/') != std::string::npos || name.find('\\') != std::string::npos || ends(".clx") || ends(".tlx");
+}
+
+// The main lexicon files of a dictionary name, as the language profiles name them: the
+// companion text lexicon first, then the compressed one (profile "fc" shares the French files).
+std::vector<std::string> profileFiles(const std::string& name) {
+    std::string code = name == "fc" ? "fr" : name;
+    return {"orth" + code + ".tlx", "orth" + code + "2.clx"};
+}
+
+bool looksCompressed(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return true;  // the engine reports the open failure itself
+    unsigned char magic[4] = {};
+    size_t n = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    return n == 4 && magic[0] == 0x57 && magic[1] == 0 && magic[2] == 5 && magic[3] == 1;
+}
+
+}  // namespace
+
+void setProgramPath(const char* argv0) { programPath = argv0 ? argv0 : ""; }
+
+std::string defaultPersonalPath() {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return {};
+    return std::string(home) + "/.orth.tlx";
+}
+
+Session::Session() {
+    sid_ = ORTH_OpenSession();
+    if (sid_ < 0) error("cannot open an engine session: %s", describe(sid_));
+}
+
+Session::~Session() {
+    if (sid_ >= 0) ORTH_CloseSession(sid_);
+}
+
+void Session::setOptions(uint32_t options) {
+    options_ = options;
+    ORTH_SetOption(sid_, options, 1);
+    ORTH_SetOption(sid_, ~options & ~ORTH_LANGUAGE_OPT, 0);
+}
+
+bool Session::open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing) {
+    if (withTemporary) {
+        temporary_ = ORTH_CreateLex(sid_, nullptr, ORTH_LANG_ANY);
+        if (temporary_ < 0) {
+            error("cannot create a temporary lexicon: %s", describe(temporary_));
+            return false;
+        }
+    }
+    if (!choice.noPersonal) {
+        personalPath_ = choice.personalGiven() ? choice.personal : defaultPersonalPath();
+        std::error_code ec;
+        bool exists = !personalPath_.empty() && fs::exists(personalPath_, ec);
+        if (exists && fs::is_directory(personalPath_, ec)) {
+            error("%s: is a directory, not a personal dictionary", personalPath_.c_str());
+            return false;
+        }
+        if (exists) {
+            personal_ = ORTH_OpenLex(sid_, personalPath_.c_str(), 0);
+            if (personal_ < 0) {
+                error("%s: cannot open personal dictionary: %s", personalPath_.c_str(), describe(personal_));
+                return false;
+            }
+        } else if (choice.personalGiven() && !personalMayBeMissing) {
+            error("%s: personal dictionary not found (create it with: orth lex %s create)", personalPath_.c_str(),
+                  personalPath_.c_str());
+            return false;
+        }
+    }
+    std::vector<std::string> names = choice.dicts;
+    if (names.empty()) names.push_back("am");
+    std::vector<std::string> dirs;
+    for (const std::string& name : names) {
+        std::vector<std::string> paths;
+        if (isPath(name)) {
+            std::error_code ec;
+            if (!fs::exists(name, ec)) {
+                error("%s: dictionary not found", name.c_str());
+                return false;
+            }
+            if (fs::is_directory(name, ec)) {
+                error("%s: is a directory, not a dictionary", name.c_str());
+                return false;
+            }
+            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".clx") == 0 && !looksCompressed(name)) {
+                error("%s: not a compressed lexicon", name.c_str());
+                return false;
+            }
+            paths.push_back(name);
+        } else {
+            if (dirs.empty()) dirs = searchDirs(choice);
+            std::vector<std::string> files = profileFiles(name);
+            bool mainFound = false;
+            for (const std::string& dir : dirs) {
+                std::error_code ec;
+                if (fs::is_regular_file(dir + "/" + files.back(), ec)) {
+                    // The companion text lexicon is optional; the compressed one is the dictionary.
+                    if (fs::is_regular_file(dir + "/" + files.front(), ec)) paths.push_back(dir + "/" + files.front());
+                    paths.push_back(dir + "/" + files.back());
+                    mainFound = true;
+                    break;
+                }
+            }
+            if (!mainFound) {
+                std::string where;
+                for (const std::string& d : dirs) where += (where.empty() ? "" : ":") + d;
+                error("dictionary '%s' not found (no %s in %s)", name.c_str(), files.back().c_str(), where.c_str());
+                return false;
+            }
+        }
+        for (const std::string& path : paths) {
+            int16_t lex = ORTH_OpenLex(sid_, path.c_str(), 0);
+            if (lex < 0) {
+                error("%s: cannot open dictionary: %s", path.c_str(), describe(lex));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Session::ensurePersonal() {
+    if (personal_ >= 0) return true;
+    if (personalPath_.empty()) {
+        error("no personal dictionary (name one with --personal, or set HOME)");
+        return false;
+    }
+    personal_ = ORTH_CreateLex(sid_, personalPath_.c_str(), ORTH_LANG_AMERICAN_ENGLISH);
+    if (personal_ < 0) {
+        error("%s: cannot create personal dictionary: %s", personalPath_.c_str(), describe(personal_));
+        return false;
+    }
+    return true;
+}
+
+int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out) {
+    out.clear();
+    if (maximum <= 0) return 0;
+    std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
+    std::vector<int16_t> scores(static_cast<size_t>(maximum));
+    int16_t r = ORTH_Suggest(sid, word.c_str(), static_cast<int16_t>(depth), buffer.data(),
+                             static_cast<int32_t>(buffer.size()), scores.data(), static_cast<int16_t>(maximum));
+    if (r < 0) return r;
+    const char* p = buffer.data();
+    for (int i = 0; i < maximum && *p; ++i) {
+        out.push_back({p, scores[static_cast<size_t>(i)]});
+        p += std::strlen(p) + 1;
+    }
+    return 0;
+}
+
+}  // namespace cli

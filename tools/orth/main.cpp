@@ -1,0 +1,51 @@
+// orth: the command-line front end of the orth spelling checker.
+#include <cstring>
+
+#include "cli.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: orth COMMAND [ARGS...]\n"
+    "  check [FILE...]         report the problems of UTF-8 text files (stdin by default)\n"
+    "  suggest WORD...         ranked suggestions for words\n"
+    "  pipe                    the line protocol editors speak (also: orth -a)\n"
+    "  compress LIST...        build a compressed dictionary from word lists\n"
+    "  lex FILE.tlx ACTION     create, add to, delete from or list a user dictionary\n"
+    "  version                 the engine's version (also: --version; -vv for the pipe banner)\n"
+    "Every command takes --help. Exit status: 0 clean, 1 problems found, 2 errors.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::setProgramPath(argv[0]);
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return cli::kError;
+    }
+    const char* command = argv[1];
+    int rest = argc - 2;
+    char** args = argv + 2;
+    if (!std::strcmp(command, "check")) return cli::runCheck(rest, args);
+    if (!std::strcmp(command, "suggest")) return cli::runSuggest(rest, args);
+    if (!std::strcmp(command, "pipe")) return cli::runPipe(rest, args);
+    if (!std::strcmp(command, "-a")) return cli::runPipe(argc - 1, argv + 1);
+    if (!std::strcmp(command, "compress")) return cli::runCompress(rest, args);
+    if (!std::strcmp(command, "lex")) return cli::runLex(rest, args);
+    if (!std::strcmp(command, "-vv")) {
+        std::printf("%s\n", cli::pipeBanner().c_str());
+        return cli::kClean;
+    }
+    if (!std::strcmp(command, "version") || !std::strcmp(command, "--version") || !std::strcmp(command, "-v")) {
+        char version[16];
+        std::printf("orth %s\n", ORTH_Version(version, sizeof version));
+        return cli::kClean;
+    }
+    if (!std::strcmp(command, "--help") || !std::strcmp(command, "-h") || !std::strcmp(command, "help")) {
+        std::fputs(kUsage, stdout);
+        return cli::kClean;
+    }
+    cli::error("unknown command '%s'", command);
+    std::fputs(kUsage, stderr);
+    return cli::kError;
+}
