@@ -204,7 +204,7 @@ int checkText(Session& session, const Settings& settings, const std::string& nam
 int runCheck(int argc, char** argv) {
     Settings settings;
     LexiconChoice choice;
-    uint32_t options = ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT;
+    OptionChoice options(ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT);
     std::vector<std::string> files;
     bool onlyFiles = false;
     for (int i = 0; i < argc; ++i) {
@@ -249,7 +249,7 @@ int runCheck(int argc, char** argv) {
 
     Session session;
     if (!session.ok() || !session.open(choice, false, false)) return kError;
-    session.setOptions(options);
+    session.setOptions(options.resolve(session));
 
     Out out;
     bool firstJson = true;

@@ -101,6 +101,10 @@ public:
     // Opens the lexicons; prints one message and returns false when one cannot be opened.
     // personalMayBeMissing: a missing personal file is not an error (it is created on save).
     bool open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing);
+    // The option bits that the language profile of the first dictionary named turns on and off
+    // (split contracted words, split words, accented capitals).
+    uint32_t profileOn() const { return profileOn_; }
+    uint32_t profileOff() const { return profileOff_; }
     // Sets the option word to exactly this value.
     void setOptions(uint32_t options);
     uint32_t options() const { return options_; }
@@ -117,13 +121,26 @@ private:
     int16_t personal_ = -1;
     std::string personalPath_;
     uint32_t options_ = ORTH_DEFAULT_OPTIONS;
+    uint32_t profileOn_ = 0, profileOff_ = 0;
+};
+
+// The option word of a command: the engine's defaults with the command's own, the language
+// profile's defaults, and the flags the user gave, in that order of strength.
+struct OptionChoice {
+    uint32_t options;
+    uint32_t touched = 0;  // bits the user set or cleared explicitly
+    explicit OptionChoice(uint32_t base) : options(base) {}
+    uint32_t resolve(const Session& s) const {
+        uint32_t word = (options & touched) | (((options & ~s.profileOff()) | s.profileOn()) & ~touched);
+        return word;
+    }
 };
 
 // ---- option flags -----------------------------------------------------------------------------
 // Parses one flag that maps onto option bits (--doubled, --no-split-words, --options 0x...).
 // Returns 1 when the flag was one of these (and updates *options), 0 when it is not, -1 when it
 // was malformed (a message has been printed). i is advanced past a value argument.
-int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options);
+int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& options);
 // Parses --dict, --dict-dir, --personal, --no-personal; same results as parseOptionFlag.
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice);
 extern const char* const kOptionHelp;

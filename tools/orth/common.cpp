@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "cli.h"
+#include "lexicon/language.h"
 
 namespace fs = std::filesystem;
 
@@ -227,7 +228,7 @@ const char* const kLexiconHelp =
     "Dictionaries by name are looked for in the --dict-dir folders, the folders of\n"
     "ORTH_DICT_PATH (separated by ':'), and the installed share/orth folder.\n";
 
-int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options) {
+int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
     std::string_view arg = argv[i];
     std::string value;
     if (optionValue(argc, argv, i, "--options", value)) {
@@ -237,7 +238,8 @@ int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options) {
             error("--options: not a number: %s", value.c_str());
             return -1;
         }
-        options = static_cast<uint32_t>(v);
+        choice.options = static_cast<uint32_t>(v);
+        choice.touched = ~0u;
         return 1;
     }
     if (arg.substr(0, 2) != "--") return 0;
@@ -249,7 +251,8 @@ int parseOptionFlag(int argc, char** argv, int& i, uint32_t& options) {
     }
     for (const OptionFlag& f : kFlags) {
         if (arg == f.name) {
-            options = on ? (options | f.bits) : (options & ~f.bits);
+            choice.options = on ? (choice.options | f.bits) : (choice.options & ~f.bits);
+            choice.touched |= f.bits;
             return 1;
         }
     }
@@ -329,11 +332,25 @@ bool isPath(const std::string& name) {
     return name.find('/') != std::string::npos || name.find('\\') != std::string::npos || ends(".clx") || ends(".tlx");
 }
 
-// The main lexicon files of a dictionary name, as the language profiles name them: the
-// companion text lexicon first, then the compressed one (profile "fc" shares the French files).
-std::vector<std::string> profileFiles(const std::string& name) {
-    std::string code = name == "fc" ? "fr" : name;
-    return {"orth" + code + ".tlx", "orth" + code + "2.clx"};
+// The language profile of a dictionary name ("am", "fc", "ma", ...), or null.
+const orth::LanguageProfile* findProfile(const std::string& name) {
+    for (int i = 0; i < orth::kLanguageProfileCount; ++i) {
+        const orth::LanguageProfile* p = orth::languageProfile(i);
+        if (p && name == p->code) return p;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> splitList(const char* list) {
+    std::vector<std::string> out;
+    std::string_view rest = list;
+    while (!rest.empty()) {
+        size_t comma = rest.find(',');
+        if (comma) out.emplace_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return out;
 }
 
 bool looksCompressed(const std::string& path) {
@@ -420,23 +437,34 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
             paths.push_back(name);
         } else {
             if (dirs.empty()) dirs = searchDirs(choice);
-            std::vector<std::string> files = profileFiles(name);
-            bool mainFound = false;
-            for (const std::string& dir : dirs) {
-                std::error_code ec;
-                if (fs::is_regular_file(dir + "/" + files.back(), ec)) {
-                    // The companion text lexicon is optional; the compressed one is the dictionary.
-                    if (fs::is_regular_file(dir + "/" + files.front(), ec)) paths.push_back(dir + "/" + files.front());
-                    paths.push_back(dir + "/" + files.back());
-                    mainFound = true;
-                    break;
+            const orth::LanguageProfile* profile = findProfile(name);
+            // A name outside the profiles still follows their naming: orthNAME.tlx, orthNAME2.clx.
+            std::vector<std::string> files =
+                profile ? splitList(profile->mainLexFiles)
+                        : std::vector<std::string>{"orth" + name + ".tlx", "orth" + name + "2.clx"};
+            for (const std::string& file : files) {
+                std::string found;
+                for (const std::string& dir : dirs) {
+                    std::error_code ec;
+                    if (fs::is_regular_file(dir + "/" + file, ec)) {
+                        found = dir + "/" + file;
+                        break;
+                    }
                 }
+                // The companion text lexicons are optional; the compressed ones are the dictionary.
+                if (found.empty() && file.size() > 4 && file.compare(file.size() - 4, 4, ".clx") == 0) {
+                    std::string where;
+                    for (const std::string& d : dirs) where += (where.empty() ? "" : ":") + d;
+                    error("dictionary '%s' not found (no %s in %s)", name.c_str(), file.c_str(), where.c_str());
+                    return false;
+                }
+                if (!found.empty()) paths.push_back(found);
             }
-            if (!mainFound) {
-                std::string where;
-                for (const std::string& d : dirs) where += (where.empty() ? "" : ":") + d;
-                error("dictionary '%s' not found (no %s in %s)", name.c_str(), files.back().c_str(), where.c_str());
-                return false;
+            if (profile && &name == &names.front()) {
+                auto pick = [&](int16_t on, uint32_t bit) { (on ? profileOn_ : profileOff_) |= bit; };
+                pick(profile->splitContractedWords, ORTH_SPLIT_CONTRACTED_WORDS_OPT);
+                pick(profile->splitWords, ORTH_SPLIT_WORDS_OPT);
+                pick(profile->allowAccentedCaps, ORTH_ALLOW_ACCENTED_CAPS_OPT);
             }
         }
         for (const std::string& path : paths) {

@@ -173,7 +173,7 @@ std::string pipeBanner() {
 
 int runPipe(int argc, char** argv) {
     LexiconChoice choice;
-    uint32_t options = ORTH_DEFAULT_OPTIONS;
+    OptionChoice options(ORTH_DEFAULT_OPTIONS);
     long suggestions = 10, depth = 50;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -188,7 +188,8 @@ int runPipe(int argc, char** argv) {
                    arg == "-n" || arg.substr(0, 11) == "--encoding=") {
             continue;
         } else if (arg == "-H") {
-            options |= ORTH_IGNORE_HTML_MARKUPS_OPT;
+            options.options |= ORTH_IGNORE_HTML_MARKUPS_OPT;
+            options.touched |= ORTH_IGNORE_HTML_MARKUPS_OPT;
         } else if (optionValue(argc, argv, i, "--suggestions", value)) {
             if (!parseNumber(value, 0, 100, suggestions)) {
                 error("--suggestions: expected a number from 0 to 100, not '%s'", value.c_str());
@@ -208,12 +209,11 @@ int runPipe(int argc, char** argv) {
             return kError;
         }
     }
-    // Editors pair up words themselves; a doubled word has no answer in this protocol.
-    options &= ~ORTH_REPORT_DOUBLED_WORDS_OPT;
 
     Session session;
     if (!session.ok() || !session.open(choice, true, true)) return kError;
-    session.setOptions(options);
+    // A doubled word has no answer in this protocol.
+    session.setOptions(options.resolve(session) & ~ORTH_REPORT_DOUBLED_WORDS_OPT);
     PipeState st{session, 10, 50, false, {}};
     st.suggestions = suggestions;
     st.depth = depth;

@@ -18,7 +18,7 @@ const char* const kSuggestHelp =
 int runSuggest(int argc, char** argv) {
     long depth = 50, maximum = 10;
     LexiconChoice choice;
-    uint32_t options = ORTH_DEFAULT_OPTIONS;
+    OptionChoice options(ORTH_DEFAULT_OPTIONS);
     std::vector<std::string> words;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -56,7 +56,7 @@ int runSuggest(int argc, char** argv) {
     }
     Session session;
     if (!session.ok() || !session.open(choice, false, false)) return kError;
-    session.setOptions(options);
+    session.setOptions(options.resolve(session));
     std::vector<Suggestion> list;
     for (const std::string& word : words) {
         std::string w;
