@@ -22,7 +22,12 @@ constexpr int kProblems = 1;  // problems found
 constexpr int kError = 2;     // the tool could not do what was asked
 
 // A message on stderr, prefixed with "orth: ". The format is always a literal of the tool's own.
-void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+#if defined(_WIN32)
+#define ORTH_CLI_PRINTF __attribute__((format(gnu_printf, 1, 2)))  // MinGW's C99 printf
+#else
+#define ORTH_CLI_PRINTF __attribute__((format(printf, 1, 2)))
+#endif
+void error(const char* format, ...) ORTH_CLI_PRINTF;
 
 // ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
 // Characters the engine cannot hold become this byte: it has no character class, so the engine
