@@ -1,6 +1,7 @@
 #include "lexicon/lexicon.h"
 
 #include "lexicon/compressed_lexicon.h"
+#include "lexicon/memory_lexicon.h"
 #include "orth.h"
 
 namespace orth {
@@ -8,6 +9,8 @@ namespace orth {
 const LexiconOps* lexiconOps(int32_t kind) {
     switch (kind) {
         // Each kind's operations join here as the kind is built.
+        case MemoryLexiconKind:
+            return &memoryLexiconOps;
         case CompressedLexiconKind:
             return &kCompressedLexiconOps;
         default:
