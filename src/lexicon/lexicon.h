@@ -55,4 +55,9 @@ int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensit
 // Runs the close operation of the slot's kind and frees the slot.
 void closeLexicon(LexiconSlot& slot);
 
+// What the file at `path` is, judged by its first bytes alone: CompressedLexiconKind,
+// TextLexiconKind (any file that is not recognised, an empty one included), or
+// ORTH_FILE_OPEN_ERR / ORTH_NOT_SUPPORTED_ERR (a lexicon of a kind this engine does not read).
+int32_t detectLexiconKind(const char* path);
+
 }  // namespace orth
