@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "clx_fixture.h"
 #include "engine/alloc.h"
 #include "lexicon/lexicon.h"
 #include "support.h"
@@ -342,4 +343,71 @@ TEST(LexiconCalls, ClosingTheSessionClosesItsLexicons) {
     ASSERT_EQ(ORTH_CloseSession(s), 0);
     EXPECT_EQ(log.messages(), (Lines{"ORTH_CloseSession: closing lexId 0", "ORTH_CloseSession: closing lexId 2",
                                      "ORTH_CloseSession: Session " + std::to_string(s) + " closed"}));
+}
+
+// A main dictionary answers finds only; everything that would change or list it is refused.
+TEST(LexiconCalls, CompressedLexiconIsReadOnly) {
+    Session s;
+    TempDir dir;
+    const std::string path = dir.file("named-like-a-user-lexicon.tlx");  // the name plays no part
+    writeBytes(path, kWorkedFile);
+    ASSERT_EQ(createTemporary(s), 0);
+    LogCapture log;
+    int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
+    ASSERT_EQ(lex, 1);
+    EXPECT_EQ(log.messages(), Lines{"ORTH_OpenLex: " + path + " opened; id=1"});
+
+    log.clear();
+    GuardedBuffer other(8);
+    EXPECT_EQ(ORTH_FindLexWord(s, lex, "catalogs", other.data(), 8), ORTH_IGNORE_ACTION);
+    EXPECT_EQ(other.str(), std::string(8, '\x7e'));  // a main dictionary has no other words
+    EXPECT_EQ(ORTH_FindLexWord(s, lex, "cow", other.data(), 8), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(ORTH_AddToLex(s, lex, "cow", 'i', nullptr), ORTH_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(ORTH_ClearLex(s, lex), ORTH_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(ORTH_DelFromLex(s, lex, "cat"), ORTH_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(ORTH_GetLex(s, lex, other.data(), 8), ORTH_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(other.str(), std::string(8, '\x7e'));
+    EXPECT_TRUE(other.guardsIntact());
+    EXPECT_EQ(ORTH_FindLexWord(s, lex, "cat", nullptr, 0), ORTH_IGNORE_ACTION);  // nothing was removed
+    int32_t size = 0;
+    int16_t format = -1, language = 0;
+    EXPECT_EQ(ORTH_GetLexInfo(s, lex, &size, &format, &language), 0);
+    EXPECT_EQ(size, ORTH_NOT_SUPPORTED_ERR);
+    EXPECT_EQ(format, 0);
+    EXPECT_EQ(language, 0x616D);
+    EXPECT_EQ(log.messages(), (Lines{"ORTH_DelFromLex: returning -13", "ORTH_GetLex: returning -13"}));
+
+    log.clear();
+    EXPECT_EQ(ORTH_CloseLex(s, lex), 0);
+    EXPECT_EQ(log.messages(), Lines{"ORTH_CloseLex: closing 1"});
+    EXPECT_EQ(ORTH_FindLexWord(s, lex, "cat", nullptr, 0), ORTH_BAD_LEX_ID_ERR);
+}
+
+// Each allocation of opening a main dictionary in turn fails: the opener's result (mostly -12)
+// is passed on with the call's closing line, and the slot stays free for the open that succeeds.
+TEST(LexiconCalls, FailedOpenerLeavesTheSlotFree) {
+    Session s;
+    TempDir dir;
+    const std::string path = dir.file("main.clx");
+    writeBytes(path, kWorkedFile);
+    LogCapture log;
+    long outOfMemory = 0;
+    for (long nth = 1;; ++nth) {
+        ASSERT_LT(nth, 50);
+        log.clear();
+        orth::test::failAllocationAt(nth);
+        int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
+        orth::test::failAllocationAt(0);
+        if (lex >= 0) {
+            EXPECT_EQ(lex, 0);
+            break;
+        }
+        if (lex == ORTH_OUT_OF_MEMORY_ERR) ++outOfMemory;
+        auto m = log.messages();
+        ASSERT_FALSE(m.empty());
+        EXPECT_EQ(m.back(), "ORTH_OpenLex(" + path + "): returning " + std::to_string(lex)) << nth;
+        EXPECT_EQ(ORTH_CloseLex(s, 0), ORTH_BAD_LEX_ID_ERR) << nth;
+    }
+    EXPECT_GE(outOfMemory, 1);
+    EXPECT_EQ(ORTH_FindLexWord(s, 0, "dogs", nullptr, 0), ORTH_IGNORE_ACTION);
 }
