@@ -106,6 +106,15 @@ bool BufferedFile::flush() {
     return true;
 }
 
+bool BufferedFile::sync() {
+    if (!writing_ || !flush()) return false;
+    if (!platform::syncFile(handle_)) {
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
 int32_t BufferedFile::write(const void* bytes, int32_t n) {
     if (!writing_ || failed_) return 0;
     if (n <= 0) return 0;

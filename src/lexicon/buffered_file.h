@@ -52,6 +52,9 @@ public:
 
     // Writes out the pending bytes now; false when the platform refused some of them.
     bool flush();
+    // flush(), then waits until the bytes are on the disk: a file that is to replace another
+    // must be complete there before the replace.
+    bool sync();
     bool failed() const { return failed_; }
     bool writing() const { return writing_; }
 

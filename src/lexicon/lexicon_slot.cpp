@@ -2,6 +2,7 @@
 
 #include "lexicon/compressed_lexicon.h"
 #include "lexicon/memory_lexicon.h"
+#include "lexicon/text_lexicon.h"
 #include "orth.h"
 
 namespace orth {
@@ -11,6 +12,8 @@ const LexiconOps* lexiconOps(int32_t kind) {
         // Each kind's operations join here as the kind is built.
         case MemoryLexiconKind:
             return &memoryLexiconOps;
+        case TextLexiconKind:
+            return &textLexiconOps;
         case CompressedLexiconKind:
             return &kCompressedLexiconOps;
         default:

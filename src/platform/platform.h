@@ -38,6 +38,9 @@ int32_t readFile(FileHandle file, void* buffer, int32_t count);   // bytes read;
 int32_t writeFile(FileHandle file, const void* data, int32_t count);  // bytes written; -1 on error
 int32_t seekFile(FileHandle file, int32_t offset, Seek origin);  // new position; -1 on error
 bool closeFile(FileHandle file);
+// Waits until the file's written bytes are on the disk itself, so that a file about to replace
+// another is complete there first.
+bool syncFile(FileHandle file);
 
 bool fileExists(const char* path);
 // Modification time in seconds since 1970 UTC; false when the file cannot be examined.
@@ -66,7 +69,7 @@ bool isAbsolutePath(const char* path);
 // Fault injection for the tests: the Nth call of a kind of file operation fails as the real
 // call would. Counting starts at 1; 0 switches the injection off.
 namespace orth::test {
-enum class IoFault { Open, Create, Read, Write, Close, Replace, Remove, Copy, Count };
+enum class IoFault { Open, Create, Read, Write, Close, Replace, Remove, Copy, Sync, Count };
 void failIoAt(IoFault kind, long nth);
 void resetIoFaults();
 }  // namespace orth::test

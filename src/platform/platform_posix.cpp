@@ -103,6 +103,11 @@ bool closeFile(FileHandle file) {
     return ok && !injected;
 }
 
+bool syncFile(FileHandle file) {
+    if (ioFaultHit(IoFault::Sync)) return false;
+    return ::fsync(static_cast<int>(file)) == 0;
+}
+
 bool fileExists(const char* path) {
     struct stat st {};
     return ::stat(path, &st) == 0;

@@ -86,6 +86,12 @@ bool closeFile(FileHandle file) {
     return ok && !injected;
 }
 
+bool syncFile(FileHandle file) {
+    if (ioFaultHit(IoFault::Sync)) return false;
+    // The handle of the _lopen family is the kernel handle itself.
+    return FlushFileBuffers(reinterpret_cast<HANDLE>(file)) != 0;
+}
+
 bool fileExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
 bool fileModificationTime(const char* path, int64_t* seconds) {

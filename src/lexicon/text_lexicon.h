@@ -1,0 +1,63 @@
+// A user dictionary kept in a text file (.tlx): read whole into a memory lexicon when opened,
+// written back whole after every change, and merged with the file first when another writer
+// changed it meanwhile.
+//
+// The file is lines of 8-bit text ending in CR LF: an optional header "#LID <number>", then
+// one entry per line, "word TAB action otherWord", or a word alone (action 'i'). A file
+// without a header is a plain word list and is written back as one.
+//
+// The words on disk are the user's own, so every path here keeps one complete copy of them
+// on disk: a save writes a complete temporary file beside the lexicon and then replaces the
+// old file in one step, and a failed read or merge never leaves fewer words in memory than a
+// later save would need.
+#pragma once
+
+#include <cstdint>
+
+#include "lexicon/buffered_file.h"
+#include "lexicon/lexicon.h"
+#include "lexicon/memory_lexicon.h"
+
+namespace orth {
+
+constexpr int32_t kLexiconPathSize = 516;  // 515 bytes of a path and the NUL
+// Lines are written at most this long; longer ones on reading count as damaged.
+constexpr int32_t kTextLineLength = 128;
+
+struct TextLexicon {
+    MemoryLexicon words;  // its language id is the lexicon's
+    int64_t timeStamp;    // the file modification time the words are known to match
+    char path[kLexiconPathSize];
+    int16_t noHeader;  // the file had no header line: it stays a plain word list
+};
+
+// Both fill a TextLexicon that the caller allocated (raw storage is fine). On failure nothing
+// is left to release.
+int16_t openTextLexicon(TextLexicon& lex, const char* path);
+int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId);
+void closeTextLexicon(TextLexicon& lex);
+
+// The changes, each written to the file before it returns 0. A failure leaves the file as it
+// was and the memory copy as it was before the call (a merge with the file may have added
+// words to it).
+int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, const char* otherWord);
+int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word);
+int16_t clearTextLexicon(TextLexicon& lex);
+
+// Reads the file's lines into `words`; when merging, the file's entries are added to those
+// already in memory (replacing entries of the same word) and only once the whole file has
+// been read, so that a failure leaves the memory copy as it was.
+int16_t loadTextLexicon(TextLexicon& lex, BufferedFile& file, bool merge);
+// The language id that a header line names.
+int16_t parseLidLine(const char* line);
+// Writes the words to the file. `without` (an entry's word) is left out and `noEntries`
+// writes the header alone: a delete or a clear writes the file first and changes the memory
+// copy only once the file holds the result.
+int16_t saveTextLexicon(const TextLexicon& lex, const char* without = nullptr, bool noEntries = false);
+// Merges the file into memory when its modification time is later than timeStamp.
+int16_t reloadIfChanged(TextLexicon& lex);
+
+// The operations of TextLexiconKind; the slot's record is a TextLexicon.
+extern const LexiconOps textLexiconOps;
+
+}  // namespace orth
