@@ -244,6 +244,14 @@ class BadInput(ToolCase):
         self.assertFalse(os.path.exists(self.path("s.clx")))
         tab = self.write("tab.txt", "one\ntw\to\nthree\n")
         self.assertOneError(self.orth("compress", "-o", self.path("t.clx"), tab), "tab.txt:2", "invalid word")
+        r = self.orth("compress", "--skip-invalid", "-o", self.path("t.clx"), tab)
+        self.assertEqual((r.returncode, r.stderr.count(b"\n")), (0, 1), r.stderr)
+        self.assertIn(b"1 word left out", r.stderr)
+        # Words Windows-1252 cannot hold are left out with a note; the rest is compressed.
+        r = self.orth("compress", "-o", self.path("p.clx"), self.write("pl.txt", "Łódź\nzorp\n"))
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertIn(b"1 word left out: not in Windows-1252", r.stderr)
+        self.assertEqual(self.orth("check", "--dict", self.path("p.clx"), stdin=b"zorp\n").returncode, 0)
         self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
                             "b.txt:2", "invalid UTF-8")
 

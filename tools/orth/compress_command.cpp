@@ -28,6 +28,9 @@ const char* const kCompressHelp =
     "                          them as they stand, one after the other\n"
     "  --from ENCODING         the lists' encoding: utf-8, latin1, cp1252, or auto (UTF-8 when\n"
     "                          the whole list is valid UTF-8, else Latin-1) [utf-8]\n"
+    "  --skip-invalid          leave out, and count, the words a compressed dictionary cannot\n"
+    "                          hold (longer than 63 bytes, or with a character such as a TAB,\n"
+    "                          a control character or the euro sign) instead of stopping\n"
     "  -v, --verbose           report words, sizes and the suffix table's savings\n";
 
 enum class Encoding { Utf8, Latin1, Cp1252, Auto };
@@ -56,6 +59,16 @@ bool convertLine(std::string_view line, Encoding enc, std::string& out, bool& he
     if (enc == Encoding::Latin1)
         for (unsigned char c : out)
             if (c >= 0x80 && c < 0xA0) held = false;
+    return true;
+}
+
+// The compressor takes a word of at most 63 bytes whose every byte is a letter, digit,
+// punctuation or the space: control characters and the bytes 0x80-0x91 and 0x9D-0xA0 (the
+// euro sign, the Windows-only capitals and the no-break space among them) have no class.
+bool compressible(const std::string& w) {
+    if (w.size() > 63) return false;
+    for (unsigned char c : w)
+        if (c < 0x20 || (c >= 0x80 && c <= 0x91) || (c >= 0x9D && c <= 0xA0)) return false;
     return true;
 }
 
@@ -190,7 +203,7 @@ struct Scratch {
 
 int runCompress(int argc, char** argv) {
     std::string output, suffixes = "auto", saveSuffixes, langText = "am";
-    bool sorted = false, verbose = false;
+    bool sorted = false, verbose = false, skipInvalid = false;
     Encoding encoding = Encoding::Utf8;
     std::vector<std::string> lists;
     for (int i = 0; i < argc; ++i) {
@@ -227,6 +240,8 @@ int runCompress(int argc, char** argv) {
             }
         } else if (arg == "--sorted") {
             sorted = true;
+        } else if (arg == "--skip-invalid") {
+            skipInvalid = true;
         } else if (arg == "--verbose" || arg == "-v") {
             verbose = true;
         } else {
@@ -251,7 +266,7 @@ int runCompress(int argc, char** argv) {
     std::vector<std::string> words;
     std::vector<Origin> origins;
     std::vector<std::string> sortedInputs;  // --sorted: one engine input per list, line for line
-    size_t leftOut = 0, listBytes = 0;
+    size_t leftOut = 0, invalid = 0, listBytes = 0;
     std::string w;
     for (uint32_t li = 0; li < lists.size(); ++li) {
         ListFile lf;
@@ -274,6 +289,9 @@ int runCompress(int argc, char** argv) {
             if (!held) {
                 ++leftOut;
                 w.clear();  // an empty line: skipped by the compressor, yet counted
+            } else if (skipInvalid && !w.empty() && w[0] != '#' && !compressible(w)) {
+                ++invalid;
+                w.clear();
             }
             if (sorted) {
                 engineInput += w;
@@ -404,6 +422,9 @@ int runCompress(int argc, char** argv) {
     }
     if (leftOut)
         std::fprintf(stderr, "orth: %zu word%s left out: not in Windows-1252\n", leftOut, leftOut == 1 ? "" : "s");
+    if (invalid)
+        std::fprintf(stderr, "orth: %zu word%s left out: not a word a compressed dictionary can hold\n", invalid,
+                     invalid == 1 ? "" : "s");
     if (verbose) {
         uintmax_t size = fs::file_size(output, ec);
         std::printf(
