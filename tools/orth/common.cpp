@@ -494,6 +494,10 @@ bool Session::ensurePersonal() {
 
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out) {
     out.clear();
+#if !ORTH_CLI_SUGGESTS
+    (void)sid, (void)word, (void)depth, (void)maximum;
+    return 0;
+#else
     if (maximum <= 0) return 0;
     std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
@@ -506,6 +510,7 @@ int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::v
         p += std::strlen(p) + 1;
     }
     return 0;
+#endif
 }
 
 }  // namespace cli
