@@ -86,7 +86,7 @@ class Check(ToolCase):
             f + ":1:16: teh: misspelled",
             f + ":2:20: wrds: misspelled",
             f + ":3:5: the: doubled word",
-            f + ":3:16: london: misspelled, capitalisation -> London",
+            f + ":3:16: london: capitalisation -> London",
         ])
 
     def test_clean_text_exits_zero_silently(self):
@@ -120,7 +120,7 @@ class Check(ToolCase):
         # The byte offset counts the UTF-8 bytes and the CR of the line before.
         self.assertEqual(TEXT.encode()[wrds["offset"]:wrds["offset"] + 4], b"wrds")
         self.assertEqual(problems[3]["kinds"], ["doubled word"])
-        self.assertEqual(problems[4]["replacement"], "London")
+        self.assertEqual((problems[4]["kinds"], problems[4]["replacement"]), (["misspelled", "capitalisation"], "London"))
         clean = self.check("--json", stdin=b"the cat\n")
         self.assertEqual((clean.returncode, json.loads(clean.stdout)), (0, []))
 

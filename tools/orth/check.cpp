@@ -15,7 +15,8 @@ const char* const kCheckHelp =
     "\n"
     "Output:\n"
     "  --list                  print only the misspelled words, one per line\n"
-    "  --json                  print a JSON array of the problems\n"
+    "  --json                  print a JSON array of the problems: file, line, column,\n"
+    "                          offset (in bytes), word, kinds, replacement, suggestions\n"
     "  --suggestions N         suggestions per misspelled word [3; 0 for none]\n"
     "  --depth N               suggestion depth, 1 to 100 [50]\n"
     "\n";
@@ -175,9 +176,11 @@ int checkText(Session& session, const Settings& settings, const std::string& nam
         } else {
             line += name + ":" + std::to_string(walker.line()) + ":" + std::to_string(walker.column()) + ": " +
                     original + ": ";
+            // The engine marks a capitalisation error misspelled as well; said once is enough.
+            const int shownKinds = (r & ORTH_CHECK_CAPITALIZATION) ? r & ~ORTH_CHECK_MISSPELLED : r;
             bool first = true;
             for (const Kind& k : kKinds) {
-                if (!(r & k.bit)) continue;
+                if (!(shownKinds & k.bit)) continue;
                 line += first ? "" : ", ";
                 first = false;
                 line += k.name;
@@ -257,6 +260,7 @@ int runCheck(int argc, char** argv) {
     int status = kClean;
     std::string data;
     for (const std::string& file : files) {
+        out.flush();  // what one file found stays ahead of the next file's messages
         const std::string name = file == "-" ? "<stdin>" : file;
         int r = readInput(file, data) ? checkText(session, settings, name, data, out, firstJson) : kError;
         if (r > status) status = r;
