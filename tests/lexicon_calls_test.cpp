@@ -276,6 +276,15 @@ TEST(LexiconCalls, FailedOpenLeavesNoSlotInUse) {
                                      "ORTH_OpenLex(" + foreign + "): returning -13", "ORTH_OpenLex(): returning -4"}));
     EXPECT_EQ(ORTH_CloseLex(s, 1), ORTH_BAD_LEX_ID_ERR);
     EXPECT_EQ(createTemporary(s), 1);
+
+    // One byte short of the mark, the same file is an ordinary text lexicon.
+    writeBytes(foreign, markedFile(259, 0x57000001));
+    log.clear();
+    EXPECT_EQ(ORTH_OpenLex(s, foreign.c_str(), 0), 2);
+    EXPECT_EQ(log.messages(), Lines{"ORTH_OpenLex: " + foreign + " opened; id=2"});
+    int16_t format = -1;
+    EXPECT_EQ(ORTH_GetLexInfo(s, 2, nullptr, &format, nullptr), 0);
+    EXPECT_EQ(format, 1);
 }
 
 // Each allocation of a create in turn fails: -12 with the lines of the failure, and no
