@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "lexicon/buffered_file.h"
 #include "orth.h"
+#include "suggest/candidates.h"
 
 namespace orth {
 
@@ -520,6 +521,7 @@ void closeCompressedLexicon(void* record) {
 
 const LexiconOps kCompressedLexiconOps = {
     openOp, nullptr, nullptr, nullptr, findCompressed, nullptr, closeCompressedLexicon, nullptr, nullptr, languageOf,
+    compressedSuggestPattern, compressedSuggestScored,
 };
 
 }  // namespace orth

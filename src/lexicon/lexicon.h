@@ -25,6 +25,8 @@ struct LexiconList {
     int32_t count;
 };
 
+struct SuggestionList;  // suggest/suggestion_list.h
+
 // The operations of one lexicon kind. A null entry means the kind does not support the
 // operation (the dispatch answers ORTH_NOT_SUPPORTED_ERR). Words arrive already normalised.
 struct LexiconOps {
@@ -42,6 +44,11 @@ struct LexiconOps {
     int32_t (*list)(void* record, char* buffer, int32_t bufferSize);
     int32_t (*listSize)(void* record);
     int16_t (*language)(void* record);
+    // Suggestion candidates (suggest/candidates.h): the stored words matching a pattern with one
+    // '?', and every stored word that `score` (misspelled word, stored word) rates above 0.
+    int16_t (*suggestPattern)(void* record, const char* pattern, bool caseSensitive, SuggestionList& list);
+    int16_t (*suggestScored)(void* record, const char* word, int16_t depth,
+                             int16_t (*score)(const char* word, const char* candidate), SuggestionList& list);
 };
 
 // The operations of a kind, or null for FreeSlot and kinds this system does not open.
