@@ -7,6 +7,7 @@
 #include "engine/char_table.h"
 #include "engine/log.h"
 #include "orth.h"
+#include "suggest/candidates.h"
 
 namespace orth {
 
@@ -197,6 +198,8 @@ const LexiconOps memoryLexiconOps = {
     .list = listMemory,
     .listSize = listSizeMemory,
     .language = languageMemory,
+    .suggestPattern = memorySuggestPattern,
+    .suggestScored = memorySuggestScored,
 };
 
 }  // namespace orth
