@@ -655,3 +655,43 @@ TEST(Threads, TextLexiconsSaveAtOnce) {
         EXPECT_EQ(readBytes(paths[t]), crlf(expected)) << t;
     }
 }
+
+// Memory running out while a file is read or a word is added: the result is -12 with the
+// lines of the failure, no half-open lexicon is left, and the file is not touched.
+TEST(TextLexicon, OutOfMemoryIsReportedAndLeavesTheFile) {
+    Session s;
+    TempDir dir;
+    std::string path = dir.file("mem.tlx");
+    const std::string text = crlf({"#LID 24941", "cat\ti", "teh\tathe"});
+    writeBytes(path, text);
+    LogCapture log;
+    auto returning = [&](int r) { return "ORTH_OpenLex(" + path + "): returning " + std::to_string(r); };
+    // the record, the file's buffer, the entry table, then the copies of cat, teh and the
+    const Lines expected[] = {
+        {"out of memory", returning(-12)},      {path + ": file open error", returning(-4)},
+        {"out of memory", returning(-12)},      {"Can't load " + path, returning(-12)},
+        {"Can't load " + path, returning(-12)}, {"Can't load " + path, returning(-12)},
+    };
+    for (long nth = 1;; ++nth) {
+        ASSERT_LE(nth, 7);
+        log.clear();
+        orth::test::failAllocationAt(nth);
+        int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
+        orth::test::failAllocationAt(0);
+        if (lex >= 0) {
+            EXPECT_EQ(nth, 7);
+            EXPECT_EQ(lex, 0);  // every failed open left the slot free
+            break;
+        }
+        EXPECT_EQ(log.messages(), expected[nth - 1]) << nth;
+    }
+    EXPECT_EQ(readBytes(path), text);
+
+    log.clear();
+    orth::test::failAllocationAt(1);
+    EXPECT_EQ(ORTH_AddToLex(s, 0, "dog", 'i', nullptr), ORTH_OUT_OF_MEMORY_ERR);
+    orth::test::failAllocationAt(0);
+    EXPECT_EQ(log.messages(), Lines{"Can't add word to " + path + " (-12)"});
+    EXPECT_EQ(entries(s, 0), (Lines{"cat\ti", "teh\tathe"}));
+    EXPECT_EQ(readBytes(path), text);
+}
