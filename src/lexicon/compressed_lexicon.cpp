@@ -281,9 +281,10 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
 }
 
 // Equal ignoring case ends the walk as a match; anything else lets it go on, since words that
-// differ only by case need not be neighbours in byte order.
+// differ only by case need not be neighbours in byte order. The segment was chosen by a case
+// variant of the search word's key, so only the tails need comparing.
 int equalIgnoringCase(const char* searchWord, const char* word, void*) {
-    return compareNoCase(searchWord, word) == 0 ? 0 : 1;
+    return compareNoCase(searchWord + kSegmentKeySize, word + kSegmentKeySize) == 0 ? 0 : 1;
 }
 
 int16_t findCompressed(void* record, const char* word, bool caseSensitive, char*, int16_t) {
