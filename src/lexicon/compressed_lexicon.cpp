@@ -69,19 +69,21 @@ void releaseContents(CompressedLexicon& lex) {
 }
 
 // Splits a suffix table into its NUL-terminated strings; bytes after the last NUL belong to no
-// string, so every pointer ends inside the buffer.
-bool splitSuffixes(char* bytes, uint32_t size, const char**& strings, uint16_t& count) {
+// string, so every pointer ends inside the buffer. The lengths follow the pointers.
+bool splitSuffixes(char* bytes, uint32_t size, const char**& strings, const uint16_t*& lengths, uint16_t& count) {
     uint32_t n = 0;
     for (uint32_t i = 0; i < size; ++i) n += bytes[i] == '\0';
-    strings = allocateArray<const char*>(n);
+    strings = static_cast<const char**>(allocate((sizeof(const char*) + sizeof(uint16_t)) * (n ? n : 1)));
     if (!strings) return false;
+    auto* sizes = reinterpret_cast<uint16_t*>(strings + n);
+    lengths = sizes;
     count = static_cast<uint16_t>(n);
-    const char* start = bytes;
-    uint32_t k = 0;
+    uint32_t k = 0, start = 0;
     for (uint32_t i = 0; i < size; ++i) {
         if (bytes[i] != '\0') continue;
-        strings[k++] = start;
-        start = bytes + i + 1;
+        strings[k] = bytes + start;
+        sizes[k++] = static_cast<uint16_t>(i - start);
+        start = i + 1;
     }
     return true;
 }
@@ -176,7 +178,8 @@ private:
         return 0;
     }
 
-    int16_t suffixTable(uint32_t& consumed, uint32_t length, char*& bytes, const char**& strings, uint16_t& count) {
+    int16_t suffixTable(uint32_t& consumed, uint32_t length, char*& bytes, const char**& strings,
+                        const uint16_t*& lengths, uint16_t& count) {
         uint32_t size;
         if (length - consumed < 4) return invalid();
         if (!readU32(file_, size)) return readError();
@@ -191,15 +194,17 @@ private:
         bytes = static_cast<char*>(allocate(size));
         if (!bytes) return outOfMemory();
         if (file_->read(bytes, static_cast<int32_t>(size)) != static_cast<int32_t>(size)) return readError();
-        if (!splitSuffixes(bytes, size, strings, count)) return outOfMemory();
+        if (!splitSuffixes(bytes, size, strings, lengths, count)) return outOfMemory();
         return 0;
     }
 
     int16_t suffixSection(uint32_t length) {
         uint32_t consumed = 0;
-        if (int16_t e = suffixTable(consumed, length, lex_.simpleBytes, lex_.simpleSuffixes, lex_.simpleCount))
+        if (int16_t e = suffixTable(consumed, length, lex_.simpleBytes, lex_.simpleSuffixes, lex_.simpleLengths,
+                                    lex_.simpleCount))
             return e;
-        if (int16_t e = suffixTable(consumed, length, lex_.extendedBytes, lex_.extendedSuffixes, lex_.extendedCount))
+        if (int16_t e = suffixTable(consumed, length, lex_.extendedBytes, lex_.extendedSuffixes, lex_.extendedLengths,
+                                    lex_.extendedCount))
             return e;
         return consumed == length ? 0 : invalid();
     }
@@ -278,13 +283,6 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     release(d.data);
     d.data = nullptr;
     lex.cacheRemaining += static_cast<int32_t>(d.length);
-}
-
-// Equal ignoring case ends the walk as a match; anything else lets it go on, since words that
-// differ only by case need not be neighbours in byte order. The segment was chosen by a case
-// variant of the search word's key, so only the tails need comparing.
-int equalIgnoringCase(const char* searchWord, const char* word, void*) {
-    return compareNoCase(searchWord + kSegmentKeySize, word + kSegmentKeySize) == 0 ? 0 : 1;
 }
 
 int16_t findCompressed(void* record, const char* word, bool caseSensitive, char*, int16_t) {
@@ -417,68 +415,136 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     return 0;
 }
 
-int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* searchWord,
-                  SegmentVisitor visitor, void* visitorData) {
+namespace {
+
+// The one parser of segment bytes. It checks every rule a reader relies on (shared prefix
+// within the previous tail, tails within the word buffer, suffix numbers within their tables,
+// words of one or two bytes without a tail) and hands the tail bytes to a sink:
+//   start(shared) before a word: -1 stops the walk with 0, 0 goes on;
+//   append(position, byte) for each tail byte: -1 stops with 0, 0 goes on;
+//   finish(tailLength) after a word: 1 stops with 1, -1 stops with 0, 0 goes on.
+// Malformed bytes stop the walk with 0.
+template <class Sink>
+int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& sink) {
     if (!d.data) return 0;
     const unsigned char* p = d.data;
     const unsigned char* end = p + d.length;
-    char word[kWordBuffer];
-    std::memcpy(word, d.key.bytes, kSegmentKeySize);
-    // A key padded with NUL belongs to a word of one or two bytes, which has no tail.
     const bool padded = std::memchr(d.key.bytes, 0, kSegmentKeySize) != nullptr;
-    char* tail = word + kSegmentKeySize;
     int tailLength = 0;
-    // Where the search word's bytes start to differ from the key's (at most 3).
-    int searchStart = 0;
-    if (!visitor)
-        while (searchStart < kSegmentKeySize && searchWord[searchStart]) ++searchStart;
     while (p < end) {
         int shared = *p++;
         if (shared > tailLength) return 0;
         tailLength = shared;
+        if (sink.start(shared) < 0) return 0;
         for (bool ended = false; !ended;) {
             if (p == end) return 0;
             unsigned char code = *p++;
-            const char* suffix = nullptr;
             if (code >= 0x20) {
                 if (tailLength == kMaxTail) return 0;
-                tail[tailLength++] = static_cast<char>(code);
+                if (sink.append(tailLength++, static_cast<char>(code)) < 0) return 0;
                 continue;
             }
+            const char* suffix = nullptr;
+            int n = 0;
             if (code >= 0x02) {
                 if (code - 2 >= lex.simpleCount) return 0;
                 suffix = lex.simpleSuffixes[code - 2];
+                n = lex.simpleLengths[code - 2];
             } else if (code == 0x01) {
                 if (p == end || *p >= lex.extendedCount) return 0;
-                suffix = lex.extendedSuffixes[*p++];
+                suffix = lex.extendedSuffixes[*p];
+                n = lex.extendedLengths[*p++];
             }
             if (suffix) {
-                size_t n = std::strlen(suffix);
-                if (n > static_cast<size_t>(kMaxTail - tailLength)) return 0;
-                std::memcpy(tail + tailLength, suffix, n);
-                tailLength += static_cast<int>(n);
+                if (n > kMaxTail - tailLength) return 0;
+                for (int i = 0; i < n; ++i)
+                    if (sink.append(tailLength++, suffix[i]) < 0) return 0;
             }
             ended = true;
         }
         if (padded && tailLength > 0) return 0;
-        tail[tailLength] = '\0';
-        if (visitor) {
-            int r = visitor(searchWord, word, visitorData);
-            if (r == 0) return 1;
-            if (r < 0) return 0;
-            continue;
-        }
-        auto* s = reinterpret_cast<const unsigned char*>(searchWord) + searchStart;
-        auto* w = reinterpret_cast<const unsigned char*>(word) + searchStart;
-        for (;; ++s, ++w) {
-            if (*s != *w) {
-                if (*s < *w) return 0;  // the search word would have come before this one
-                break;
-            }
-            if (*s == 0) return 1;
-        }
+        int r = sink.finish(tailLength);
+        if (r != 0) return r > 0 ? 1 : 0;
     }
     return 0;
+}
+
+// Builds every whole word for a visitor.
+struct VisitorSink {
+    VisitorSink(const SegmentDescriptor& d, const char* search, SegmentVisitor v, void* data)
+        : searchWord(search), visitor(v), visitorData(data) {
+        std::memcpy(word, d.key.bytes, kSegmentKeySize);
+    }
+    int start(int) { return 0; }
+    int append(int position, char c) {
+        word[kSegmentKeySize + position] = c;
+        return 0;
+    }
+    int finish(int tailLength) {
+        word[kSegmentKeySize + tailLength] = '\0';
+        int r = visitor(searchWord, word, visitorData);
+        return r == 0 ? 1 : r < 0 ? -1 : 0;
+    }
+    const char* searchWord;
+    SegmentVisitor visitor;
+    void* visitorData;
+    char word[kWordBuffer];
+};
+
+// Compares the tails with the search word's tail as they are decoded, without building them.
+// `matched` counts the leading bytes that the previous word shares with the search word; at that
+// position the previous word differed or ended. A word that shares more than `matched` bytes
+// with its predecessor differs at the same place and needs no comparing.
+//
+// The words are in ascending byte order, and so are the bytes at any position among the words
+// that share everything before it. Once a word's byte at `matched` lies above every byte that
+// could match there (`closed`), the words that share `matched` bytes or more with their
+// predecessor cannot match either. Case-sensitively nothing after such a word can match; ignoring
+// case, a word that shares fewer bytes may still match in another case form.
+struct SearchSink {
+    SearchSink(const char* search, bool sensitive) : tail(search), caseSensitive(sensitive) {
+        for (int i = 0; i < kSegmentKeySize && *tail; ++i) ++tail;
+    }
+    int start(int shared) {
+        if (closed && (caseSensitive ? shared <= matched : matched == 0)) return -1;
+        comparing = closed ? shared < matched : shared <= matched;
+        if (comparing) closed = false;
+        return 0;
+    }
+    int append(int position, char c) {
+        if (!comparing) return 0;
+        const char want = tail[position];
+        if (want && (caseSensitive ? want == c : toLower(want) == toLower(c))) return 0;
+        // The highest byte that matches here is the lower-case form (32 above the upper-case one).
+        const unsigned char highest = static_cast<unsigned char>(caseSensitive ? want : toLower(want));
+        comparing = false;
+        matched = position;
+        closed = !want || static_cast<unsigned char>(c) > highest;
+        return closed && (caseSensitive || position == 0) ? -1 : 0;
+    }
+    int finish(int tailLength) {
+        if (!comparing) return 0;
+        if (tail[tailLength] == '\0') return 1;
+        matched = tailLength;  // a prefix of the search word
+        return 0;
+    }
+    const char* tail;
+    bool caseSensitive;
+    bool comparing = false;
+    bool closed = false;
+    int matched = 0;
+};
+
+}  // namespace
+
+int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* searchWord,
+                  SegmentVisitor visitor, void* visitorData) {
+    if (visitor) {
+        VisitorSink sink(d, searchWord, visitor, visitorData);
+        return walkSegment(lex, d, sink);
+    }
+    SearchSink sink(searchWord, true);
+    return walkSegment(lex, d, sink);
 }
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
@@ -508,7 +574,10 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];
         if (loadSegment(lex, d) != 0) continue;
-        if (decodeSegment(lex, d, word, equalIgnoringCase, nullptr)) return ORTH_IGNORE_ACTION;
+        // The whole segment is examined, as with a visitor comparing ignoring case, but the
+        // tails are compared as they are decoded.
+        SearchSink sink(word, false);
+        if (walkSegment(lex, d, sink)) return ORTH_IGNORE_ACTION;
     }
     return ORTH_NOT_FOUND_ERR;
 }

@@ -52,8 +52,10 @@ struct CompressedLexicon {
     int16_t languageId;
     uint16_t characterSize;
     const char** simpleSuffixes;
+    const uint16_t* simpleLengths;  // strlen of each, in the same allocation as the pointers
     uint16_t simpleCount;
     const char** extendedSuffixes;
+    const uint16_t* extendedLengths;
     uint16_t extendedCount;
     char path[516];
     DescriptorBlock* arena;

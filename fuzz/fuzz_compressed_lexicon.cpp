@@ -1,0 +1,79 @@
+// Compressed lexicon files of any content, opened with a budget taken from the input and then
+// asked for words taken from the input, case-sensitively and not, and walked segment by segment.
+//
+// Input: one byte choosing the cache budget, two bytes (big-endian) giving the length of the
+// file, the file's bytes, then the words to look up, one per line.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "engine/log.h"
+#include "lexicon/compressed_lexicon.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::string scratchPath() {
+    char name[64];
+    std::snprintf(name, sizeof name, "/tmp/fuzz-clx-%u.clx", static_cast<unsigned>(orth::platform::processId()));
+    return name;
+}
+
+int32_t budgetOf(uint8_t choice) {
+    if (choice < 64) return 0;                     // no limit
+    if (choice < 128) return choice - 64;          // tighter than most segments
+    if (choice < 192) return (choice - 128) * 16;  // a few segments at a time
+    if (choice < 255) return (choice - 191) * 4096;
+    return -1;
+}
+
+int countWords(const char*, const char*, void* data) {
+    auto* left = static_cast<int*>(data);
+    return --*left > 0 ? 1 : 0;  // stops some walks early
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    const int32_t budget = budgetOf(data[0]);
+    size_t fileLength = (size_t{data[1]} << 8) | data[2];
+    data += 3;
+    size -= 3;
+    if (fileLength > size) fileLength = size;
+    static const std::string path = scratchPath();
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, fileLength, f);
+        std::fclose(f);
+    } else {
+        return 0;
+    }
+    orth::LexiconSlot slot{orth::FreeSlot, nullptr};
+    if (orth::openCompressedLexicon(slot, path.c_str(), budget) != 0) return 0;
+    auto& lex = *static_cast<orth::CompressedLexicon*>(slot.record);
+
+    // Look-ups of each line of the rest, cut to the 63 bytes a normalised word can have.
+    const char* rest = reinterpret_cast<const char*>(data + fileLength);
+    size_t restLength = size - fileLength;
+    for (size_t start = 0; start <= restLength;) {
+        const char* nl = static_cast<const char*>(std::memchr(rest + start, '\n', restLength - start));
+        size_t end = nl ? static_cast<size_t>(nl - rest) : restLength;
+        char word[64];
+        size_t n = end - start < 63 ? end - start : 63;
+        std::memcpy(word, rest + start, n);
+        word[n] = '\0';
+        orth::findCompressedWord(lex, word, true);
+        orth::findCompressedWord(lex, word, false);
+        start = end + 1;
+    }
+    // Every segment once through a visitor, as the suggestion walk does.
+    for (uint32_t i = 0; i < lex.segmentCount; ++i) {
+        if (orth::loadSegment(lex, *lex.segments[i]) != 0) continue;
+        int left = 1 + static_cast<int>(i % 7);
+        orth::decodeSegment(lex, *lex.segments[i], "", countWords, &left);
+        orth::decodeSegment(lex, *lex.segments[i], "zzzz", nullptr, nullptr);
+    }
+    orth::closeCompressedLexicon(slot.record);
+    return 0;
+}
