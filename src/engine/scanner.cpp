@@ -1,5 +1,7 @@
 #include "engine/scanner.h"
 
+#include <cstring>
+
 #include "engine/char_table.h"
 #include "orth.h"
 
@@ -107,6 +109,15 @@ int32_t splitAtSeparator(const char* word, char* part, uint32_t options) {
     }
     part[n] = '\0';
     return i;
+}
+
+int32_t countWords(const char* text, uint32_t options) {
+    char word[kWordBufferSize];
+    int32_t count = 0;
+    for (int32_t at = getWord(text, 0, options, word, sizeof word); at >= 0;
+         at = getWord(text, at + static_cast<int32_t>(strlen(word)), options, word, sizeof word))
+        ++count;
+    return count;
 }
 
 bool isMixedCase(const char* word) {

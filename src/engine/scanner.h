@@ -28,6 +28,9 @@ void getPreviousWord(int32_t position, const char* text, uint32_t options, char*
 // part and returns the position just after that separator, or of the word's end.
 int32_t splitAtSeparator(const char* word, char* part, uint32_t options);
 
+// The number of words in the text, each at most 63 characters (a longer run counts as several).
+int32_t countWords(const char* text, uint32_t options);
+
 bool isMixedCase(const char* word);
 
 // A 64-byte copy of word without its possessive ending (when the options strip possessives);

@@ -1,0 +1,405 @@
+#include "engine/checker.h"
+
+#include <cstring>
+
+#include "engine/char_table.h"
+#include "engine/scanner.h"
+#include "orth.h"
+
+namespace orth {
+
+namespace {
+
+constexpr uint32_t kSplitAtSeparators = ORTH_SPLIT_HYPHENATED_WORDS_OPT | ORTH_SPLIT_CONTRACTED_WORDS_OPT;
+
+// What one top-level word check shares with the checks of its parts.
+//
+// Splitting a word in two (ORTH_SPLIT_WORDS_OPT) checks both halves with the whole checker, and
+// the halves split again; followed literally that is exponential in the word's length, and a
+// 63-letter misspelling would never return. Every part is a piece of the top-level word, and the
+// answer for a piece depends on nothing but its characters, so the answers are kept by position
+// and each piece is checked once: the results are those of the plain recursion.
+//
+// The accented-capitals search costs the product, over the word's letters, of one plus the
+// number of accented capitals of the letter (A has 7): a long all-capitals word of vowels has
+// more variants than can ever be tried. Measured over the accented words of the twelve Western
+// European word lists (714 507 words), the search for the unaccented capitals of a word reaches
+// it after at most 175 trials for half of them, 8 000 for nine in ten and 224 000 for 99 in 100,
+// and some long compounds need more than 10^10; no bound serves them all, since one trial is one
+// to three look-ups in every lexicon. So a word gets kAccentTrialBudget trials in all, shared by
+// the pieces of a split word, in the order of the search; past them the word is misspelled.
+struct Context {
+    const char* base;  // the top-level word, possessive stripped
+    int32_t trialsLeft = kAccentTrialBudget;
+    bool knownCleared = false;  // cleared on first use: most words are never split
+    uint8_t known[64][64];      // [start][length - 1]: 0 not yet checked, 1 correct, 2 not correct
+};
+
+bool hasUpperFirst(const char* w) { return isUpper(w[0]); }
+
+bool everyLetterUpper(const char* w) {
+    for (; *w; ++w)
+        if (isLetter(*w) && !isUpper(*w)) return false;
+    return true;
+}
+
+bool everyCharUpper(const char* w) {
+    if (!*w) return false;
+    for (; *w; ++w)
+        if (!isUpper(*w)) return false;
+    return true;
+}
+
+bool hasDigit(const char* w) {
+    for (; *w; ++w)
+        if (isDigit(*w)) return true;
+    return false;
+}
+
+char unaccent(char c) {
+    uint8_t b = baseOf(c);
+    return isUpper(c) && b != 0 && b != static_cast<uint8_t>(c) ? static_cast<char>(b) : c;
+}
+
+// Copies at most size - 1 characters of src and a NUL; nothing for a size below 1.
+void copyCut(char* dst, const char* src, int32_t size) {
+    if (!dst || size < 1) return;
+    int32_t n = 0;
+    while (n < size - 1 && src[n]) {
+        dst[n] = src[n];
+        ++n;
+    }
+    dst[n] = '\0';
+}
+
+// The next character after c, in byte order, with c's base letter (capitals only when asked);
+// 0 when there is none. Characters without a base letter have no variants.
+char nextVariant(char c, uint8_t base, bool capitalsOnly) {
+    if (base == 0) return 0;
+    for (int v = static_cast<unsigned char>(c) + 1; v < 256; ++v) {
+        char ch = static_cast<char>(v);
+        if (baseOf(ch) == base && (!capitalsOnly || isUpper(ch))) return ch;
+    }
+    return 0;
+}
+
+int16_t variantsIn(Context& ctx, const char* word, const LexiconList& list, uint32_t options, char* replacement,
+                   int32_t size);
+
+// One trial of the accented-capitals search: steps one to four of the variant look-up.
+bool trial(Context& ctx, const char* variant, const LexiconList& list, uint32_t options, char* replacement,
+           int32_t size, int16_t& result) {
+    if (ctx.trialsLeft <= 0) return false;
+    --ctx.trialsLeft;
+    result = variantsIn(ctx, variant, list, options | ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement, size);
+    return !(result & ORTH_CHECK_MISSPELLED);
+}
+
+int16_t variantsIn(Context& ctx, const char* word, const LexiconList& list, uint32_t options, char* replacement,
+                   int32_t size) {
+    int16_t action = lookupWord(list, word, word, options, replacement, size);
+    if (action > 0) return actionToResult(action);
+    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
+    char copy[kWordBufferSize];
+    copyCut(copy, word, sizeof copy);
+    if (caseSensitive && hasUpperFirst(word)) {
+        copy[0] = toLower(copy[0]);
+        action = lookupWord(list, copy, word, options, replacement, size);
+        if (action > 0) return actionToResult(action);
+        copy[0] = word[0];
+    }
+    if (caseSensitive && everyLetterUpper(word)) {
+        action = lookupWord(list, word, word, options & ~ORTH_CASE_SENSITIVE_OPT, replacement, size);
+        if (action > 0) return actionToResult(action);
+    }
+    if (options & ORTH_ALLOW_ACCENTED_CAPS_OPT) return ORTH_CHECK_MISSPELLED;
+
+    int16_t result = ORTH_CHECK_MISSPELLED;
+    if (everyCharUpper(word)) {
+        // An odometer over the positions, position 0 turning fastest, from the word itself.
+        const int32_t n = static_cast<int32_t>(strlen(copy));
+        for (;;) {
+            if (trial(ctx, copy, list, options, replacement, size, result)) return result;
+            if (ctx.trialsLeft <= 0) return ORTH_CHECK_MISSPELLED;
+            int32_t k = 0;
+            for (; k < n; ++k) {
+                char next = nextVariant(copy[k], baseOf(word[k]), true);
+                if (next) {
+                    copy[k] = next;
+                    break;
+                }
+                copy[k] = word[k];
+            }
+            if (k == n) return ORTH_CHECK_MISSPELLED;
+        }
+    }
+    if (hasUpperFirst(word)) {
+        const uint8_t base = baseOf(word[0]);
+        for (char c = word[0]; c; c = nextVariant(c, base, false)) {
+            copy[0] = c;
+            if (trial(ctx, copy, list, options, replacement, size, result)) return result;
+        }
+    }
+    return ORTH_CHECK_MISSPELLED;
+}
+
+int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
+                char* replacement, int32_t size, int32_t* splitOffset);
+
+// Whether the piece of the top-level word at [at, at + length) checks correct on its own.
+bool pieceCorrect(Context& ctx, int32_t at, int32_t length, const LexiconList& list, uint32_t options) {
+    if (length == 0) return true;  // an empty part has nothing to be wrong with
+    if (!ctx.knownCleared) {
+        memset(ctx.known, 0, sizeof ctx.known);
+        ctx.knownCleared = true;
+    }
+    uint8_t& known = ctx.known[at][length - 1];
+    if (!known) {
+        char piece[kWordBufferSize];
+        memcpy(piece, ctx.base + at, static_cast<size_t>(length));
+        piece[length] = '\0';
+        known = checkIn(ctx, piece, at, list, options, nullptr, 0, nullptr) == 0 ? 1 : 2;
+    }
+    return known == 1;
+}
+
+int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
+                char* replacement, int32_t size, int32_t* splitOffset) {
+    const bool mixed = isMixedCase(word);
+    char stripped[kWordBufferSize];
+    const int32_t length = normalizeWord(word, options, stripped);
+    if (length == 0) return 0;
+    if (!ctx.base) ctx.base = stripped;
+    copyCut(replacement, word, size);
+    if (isIgnored(stripped, options)) return 0;
+
+    int16_t result = 0;
+    if (options & ORTH_REPORT_SPELLING_OPT) {
+        result = variantsIn(ctx, stripped, list, options, replacement, size);
+        if ((result & ORTH_CHECK_MISSPELLED) && (options & ORTH_SPLIT_WORDS_OPT) && length >= 4) {
+            for (int32_t i = 2; i <= length - 2; ++i) {
+                if (pieceCorrect(ctx, at, i, list, options) && pieceCorrect(ctx, at + i, length - i, list, options)) {
+                    result &= ~ORTH_CHECK_MISSPELLED;
+                    break;
+                }
+            }
+        }
+        if ((result & ORTH_CHECK_MISSPELLED) && (options & kSplitAtSeparators)) {
+            char part[kWordBufferSize];
+            const int32_t rest = splitAtSeparator(stripped, part, options);
+            const int32_t partLength = static_cast<int32_t>(strlen(part));
+            if (stripped[rest] && pieceCorrect(ctx, at, partLength, list, options)) {
+                int32_t offset = rest;
+                if (checkIn(ctx, stripped + rest, at + rest, list, options, nullptr, 0, &offset) == 0)
+                    result &= ~ORTH_CHECK_MISSPELLED;
+                else if (splitOffset)
+                    *splitOffset += offset;
+            }
+        }
+    }
+    if ((options & ORTH_REPORT_MIXED_CASE_OPT) && mixed) {
+        result |= ORTH_CHECK_MIXED_CASE;
+        if (replacement && size >= 1) {
+            for (char* p = replacement; *p; ++p) *p = toLower(*p);
+            if (isUpper(stripped[0])) replacement[0] = toUpper(replacement[0]);
+        }
+    }
+    if ((result & ORTH_CHECK_MISSPELLED) && (options & ORTH_REPORT_MIXED_DIGITS_OPT) && hasDigit(stripped))
+        result |= ORTH_CHECK_MIXED_DIGITS;
+    if ((options & ORTH_REPORT_CAPITALIZATION_OPT) && (options & ORTH_CASE_SENSITIVE_OPT) &&
+        (result & ORTH_CHECK_MISSPELLED) && isLower(stripped[0])) {
+        char form[kWordBufferSize];
+        memcpy(form, stripped, static_cast<size_t>(length) + 1);
+        form[0] = toUpper(form[0]);
+        bool hit = lookupWord(list, form, stripped, options, nullptr, 0) > 0;
+        if (!hit) {
+            for (char* p = form; *p; ++p) *p = toUpper(*p);
+            hit = lookupWord(list, form, stripped, options, nullptr, 0) > 0;
+        }
+        if (hit) {
+            result |= ORTH_CHECK_CAPITALIZATION;
+            copyCut(replacement, form, size);
+        }
+    }
+    if (!(options & ORTH_ALLOW_ACCENTED_CAPS_OPT) && !(result & ORTH_CHECK_MISSPELLED)) {
+        for (const char* p = stripped; *p; ++p)
+            if (isUpper(*p) && baseOf(*p) != static_cast<uint8_t>(*p)) {
+                result |= ORTH_CHECK_MISSPELLED;
+                break;
+            }
+    }
+    if ((options & ORTH_STRIP_POSSESSIVES_OPT) && replacement && size >= 1)
+        restorePossessive(word, replacement, size < kWordBufferSize ? size : kWordBufferSize);
+    return result;
+}
+
+// A replacement buffer that cannot hold even a NUL is no buffer.
+void usable(char*& buffer, int32_t& size) {
+    if (size < 1) buffer = nullptr;
+    if (!buffer) size = 0;
+}
+
+// The part of the word buffer's word from offset on, up to its next separator.
+void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t options) {
+    char part[kWordBufferSize];
+    splitAtSeparator(wordBuffer + offset, part, options);
+    copyCut(wordBuffer, part, wordSize);
+}
+
+bool sameWord(const char* a, const char* b, uint32_t options) {
+    return (options & ORTH_CASE_SENSITIVE_OPT) ? strcmp(a, b) == 0 : compareNoCase(a, b) == 0;
+}
+
+}  // namespace
+
+int16_t actionToResult(int16_t action) {
+    switch (action) {
+        case ORTH_AUTO_CHANGE_ACTION:
+        case ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION:
+            return ORTH_CHECK_AUTO_CHANGE;
+        case ORTH_CONDITIONAL_CHANGE_ACTION:
+        case ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION:
+            return ORTH_CHECK_CONDITIONAL_CHANGE;
+        case ORTH_EXCLUDE_ACTION:
+            return ORTH_CHECK_MISSPELLED;
+        default:
+            return 0;
+    }
+}
+
+int16_t lookupWord(const LexiconList& list, const char* word, const char* pattern, uint32_t options, char* replacement,
+                   int32_t size) {
+    usable(replacement, size);
+    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
+    const int16_t otherSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
+    int16_t action = ORTH_NOT_FOUND_ERR;
+    for (int32_t i = 0; i < list.count && action < 0; ++i)
+        action = findInLexicon(list.slots[i], word, caseSensitive, replacement, otherSize);
+    if (action < 0) return ORTH_NOT_FOUND_ERR;
+    if ((action == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || action == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION) &&
+        replacement)
+        matchCase(pattern, options & ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement);
+    return action;
+}
+
+int16_t lookupWithVariants(const char* word, const LexiconList& list, uint32_t options, char* replacement,
+                           int32_t size) {
+    usable(replacement, size);
+    Context ctx;
+    ctx.base = word;
+    return variantsIn(ctx, word, list, options, replacement, size);
+}
+
+bool isIgnored(const char* word, uint32_t options) {
+    if ((options & ORTH_IGNORE_CAPPED_WORDS_OPT) && isUpper(word[0])) return true;
+    if ((options & ORTH_IGNORE_MIXED_CASE_OPT) && isMixedCase(word)) return true;
+    if ((options & ORTH_IGNORE_MIXED_DIGITS_OPT) && hasDigit(word)) return true;
+    if ((options & ORTH_IGNORE_ALL_CAPS_WORDS_OPT) && everyCharUpper(word)) return true;
+    if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
+        const char* p = word;
+        while (*p && !isLetter(*p)) ++p;
+        if (!*p) return true;
+    }
+    if ((options & ORTH_IGNORE_DOMAIN_NAMES_OPT) && strchr(word, '.')) {
+        for (const char* p = word; p[0] && p[1]; ++p)
+            if (isAlnum(p[0]) && isAlnum(p[1])) return true;
+    }
+    return false;
+}
+
+void matchCase(const char* pattern, bool keepAccents, char* target) {
+    bool hasNonUpperLetter = false;
+    for (const char* p = pattern; *p; ++p)
+        if (isLetter(*p) && !isUpper(*p)) hasNonUpperLetter = true;
+    if (hasNonUpperLetter) {
+        if (isUpper(pattern[0]) && target[0]) target[0] = toUpper(target[0]);
+    } else if (pattern[0] && pattern[1]) {
+        for (char* p = target; *p; ++p) *p = toUpper(*p);
+    }
+    if (!keepAccents)
+        for (char* p = target; *p; ++p) *p = unaccent(*p);
+}
+
+void restorePossessive(const char* word, char* target, int32_t targetSize) {
+    const size_t n = strlen(word);
+    if (n < 2 || targetSize < 1) return;
+    char a = word[n - 2], s = word[n - 1];
+    if (isApostrophe(s) && (a == 's' || a == 'S')) {
+        char t = a;
+        a = s;
+        s = t;
+    } else if (!(isApostrophe(a) && (s == 's' || s == 'S'))) {
+        return;
+    }
+    const int32_t limit = targetSize - 1 < kWordBufferSize - 1 ? targetSize - 1 : kWordBufferSize - 1;
+    int32_t t = static_cast<int32_t>(strnlen(target, static_cast<size_t>(limit)));
+    const bool endsInS = t > 0 && (target[t - 1] == 's' || target[t - 1] == 'S');
+    if (t < limit) target[t++] = a;
+    if (!endsInS && t < limit) target[t++] = s;
+    target[t] = '\0';
+}
+
+int16_t checkOneWord(const char* word, const LexiconList& list, uint32_t options, char* replacement, int32_t size,
+                     int32_t* splitOffset) {
+    usable(replacement, size);
+    Context ctx;
+    ctx.base = nullptr;
+    return checkIn(ctx, word, 0, list, options, replacement, size, splitOffset);
+}
+
+int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
+                  int32_t wordSize, char* replacement, int32_t replacementSize) {
+    usable(replacement, replacementSize);
+    // No word is scanned or checked with more than 63 characters; a buffer that cannot hold a
+    // character still lets the scan walk on through a scratch word of its own.
+    char scratch[kWordBufferSize];
+    if (!wordBuffer || wordSize < 1) {
+        wordBuffer = scratch;
+        wordSize = 1;
+    }
+    if (wordSize > kWordBufferSize) wordSize = kWordBufferSize;
+    const bool splits = options & kSplitAtSeparators;
+    int32_t splitOffset = 0;
+
+    if (options & ORTH_SINGLE_WORD_OPT) {
+        if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;  // a block whose last check found nothing
+        copyCut(wordBuffer, text + cursor, wordSize);
+        int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
+        if ((result & ORTH_CHECK_MISSPELLED) && splits) {
+            if (splitOffset > 0) cursor += splitOffset;
+            narrowToPart(wordBuffer, wordSize, splitOffset, options);
+        }
+        return result ? result : ORTH_CHECK_END_OF_TEXT;
+    }
+
+    const bool doubled = options & ORTH_REPORT_DOUBLED_WORDS_OPT;
+    char previous[kWordBufferSize] = "";
+    if (doubled) getPreviousWord(cursor, text, options, previous, sizeof previous);
+    cursor = getWord(text, cursor, options, wordBuffer, wordSize);
+    if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
+    for (;;) {
+        splitOffset = 0;
+        int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
+        if (doubled && wordBuffer[0] && !isIgnored(wordBuffer, options) && sameWord(wordBuffer, previous, options)) {
+            // Only white space may stand between the two: "the, the" is no repetition.
+            int32_t i = cursor - 1;
+            while (i >= 0 && isSpace(text[i])) --i;
+            if (i < 0 || text[i] == previous[strlen(previous) - 1]) result |= ORTH_CHECK_DOUBLED_WORD;
+        }
+        if ((result & ORTH_CHECK_MISSPELLED) && splits) {
+            if (splitOffset > 0) cursor += splitOffset;
+            narrowToPart(wordBuffer, wordSize, splitOffset, options);
+        }
+        if (result) return result;
+        copyCut(previous, wordBuffer, sizeof previous);
+
+        char word[kWordBufferSize];
+        getWord(text, cursor, options, word, sizeof word);
+        int32_t next = skipToWord(text, cursor + static_cast<int32_t>(strlen(word)), options);
+        if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
+        cursor = getWord(text, next, options, wordBuffer, wordSize);
+        if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
+    }
+}
+
+}  // namespace orth
