@@ -199,7 +199,12 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
     }
     if ((options & ORTH_REPORT_MIXED_CASE_OPT) && mixed) {
         result |= ORTH_CHECK_MIXED_CASE;
-        if (replacement && size >= 1) {
+        if (replacement) {
+            // A look-up that found the word left the entry's other word here, often empty; the
+            // lower-case form is made from the word itself unless a change was found for it, and
+            // without its possessive, which is put back below.
+            if (!(result & (ORTH_CHECK_AUTO_CHANGE | ORTH_CHECK_CONDITIONAL_CHANGE)))
+                copyCut(replacement, stripped, size);
             for (char* p = replacement; *p; ++p) *p = toLower(*p);
             if (isUpper(stripped[0])) replacement[0] = toUpper(replacement[0]);
         }
