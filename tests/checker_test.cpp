@@ -302,6 +302,11 @@ TEST(Checker, HyphenAndApostropheSplitsMoveTheCursorToTheFailingPart) {
         {{.on = ORTH_SPLIT_CONTRACTED_WORDS_OPT}, "o'clock", {}},
         {{.on = ORTH_SPLIT_CONTRACTED_WORDS_OPT}, "well-o'clck", {{0x01, "clck", 7, ""}}},
         {{.on = ORTH_SPLIT_CONTRACTED_WORDS_OPT}, "so wel-o'clock", {{0x01, "wel", 3, ""}}},
+        // taken as it stands, a word may begin with a separator: an empty part is no report
+        {{.on = ORTH_SPLIT_CONTRACTED_WORDS_OPT | ORTH_SINGLE_WORD_OPT, .off = ORTH_IGNORE_NON_ALPHA_WORDS_OPT},
+         "'",
+         {{0x01, "'", 0, ""}}},
+        {{.on = ORTH_SINGLE_WORD_OPT}, "-knwn", {{0x01, "knwn", 1, ""}}},
     };
     for (const Case& k : cases) {
         Session s;

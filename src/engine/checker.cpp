@@ -244,10 +244,15 @@ void usable(char*& buffer, int32_t& size) {
     if (!buffer) size = 0;
 }
 
-// The part of the word buffer's word from offset on, up to its next separator.
-void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t options) {
+// Narrows a misspelled split word to its failing part: the part of the word buffer's word from
+// offset on, up to its next separator, with the cursor moved to it. A word taken as it stands
+// may begin or end with a separator, leaving an empty part; the whole word is reported then,
+// since a host that moves past an empty report never gets further.
+void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t options, int32_t& cursor) {
     char part[kWordBufferSize];
     splitAtSeparator(wordBuffer + offset, part, options);
+    if (!part[0]) return;
+    if (offset > 0) cursor += offset;
     copyCut(wordBuffer, part, wordSize);
 }
 
@@ -371,8 +376,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         copyCut(wordBuffer, text + cursor, wordSize);
         int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
         if ((result & ORTH_CHECK_MISSPELLED) && splits) {
-            if (splitOffset > 0) cursor += splitOffset;
-            narrowToPart(wordBuffer, wordSize, splitOffset, options);
+            narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         }
         return result ? result : ORTH_CHECK_END_OF_TEXT;
     }
@@ -392,8 +396,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
             if (i < 0 || text[i] == previous[strlen(previous) - 1]) result |= ORTH_CHECK_DOUBLED_WORD;
         }
         if ((result & ORTH_CHECK_MISSPELLED) && splits) {
-            if (splitOffset > 0) cursor += splitOffset;
-            narrowToPart(wordBuffer, wordSize, splitOffset, options);
+            narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         }
         if (result) return result;
         copyCut(previous, wordBuffer, sizeof previous);
