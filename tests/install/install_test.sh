@@ -24,8 +24,16 @@ step "cmake --install" cmake --install "$build" --prefix "$prefix"
 for f in include/orth.h bin/orth share/orth/ortham2.clx share/orth/ortham.tlx; do
   step "installed $f" test -f "$prefix/$f"
 done
+# The library, the pkg-config file and the package config lie in the lib folder of the prefix
+# (lib or lib/<multiarch>, as GNUInstallDirs chooses).
 pcdir=$(dirname "$(find "$prefix" -name orth.pc | head -n 1)")
 libdir=$(dirname "$(find "$prefix" -name 'liborth.so' | head -n 1)")
+step "installed liborth.so and its versioned name" \
+  test -f "$libdir/liborth.so.5" -a -L "$libdir/liborth.so"
+step "installed pkg-config file" test -f "$libdir/pkgconfig/orth.pc"
+step "installed CMake package config" \
+  test -f "$libdir/cmake/orth/orthConfig.cmake" -a -f "$libdir/cmake/orth/orthConfigVersion.cmake" \
+  -a -f "$libdir/cmake/orth/orthTargets.cmake"
 
 pkg_build() {
   # shellcheck disable=SC2046

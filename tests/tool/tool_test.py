@@ -135,6 +135,23 @@ class Check(ToolCase):
         self.assertRegex(lines[0], r"^teh: the \(\d+\)")
         self.assertRegex(lines[1], r"^cät:")
 
+    def test_doubled_word_across_a_line_break_but_not_across_a_blank_line(self):
+        cases = [("the the cat\n", [(1, 5)]),
+                 ("the\nthe cat\n", [(2, 1)]),
+                 ("the\r\nthe cat\r\n", [(2, 1)]),
+                 ("the\n\nthe cat\n", []),          # a heading and the paragraph after it
+                 ("the\r\n \t\r\nthe cat\r\n", []),
+                 ("the, the cat\n", [])]
+        for text, expected in cases:
+            with self.subTest(text=text):
+                r = self.check("--json", stdin=text.encode())
+                found = [(p["line"], p["column"]) for p in json.loads(r.stdout)]
+                self.assertEqual(found, expected)
+                self.assertEqual(r.returncode, 1 if expected else 0)
+        # A doubled word that is misspelled too keeps its spelling report across a blank line.
+        r = self.check(stdin=b"zzq\n\nzzq\n")
+        self.assertEqual(r.stdout.decode().splitlines(), ["<stdin>:1:1: zzq: misspelled", "<stdin>:3:1: zzq: misspelled"])
+
     def test_flags_map_onto_option_bits(self):
         text = "the the London LONDON\n"
         self.assertEqual(self.check("--list", stdin=b"Teh cat\n").stdout, b"Teh\n")
@@ -186,8 +203,9 @@ class Pipe(ToolCase):
                    "@zorp\n"
                    "zorp John's\n"
                    "*blah\n"
+                   "&ÉTÉ\n"
                    "#\n"
-                   "blah\n")
+                   "blah été\n")
         r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--personal", self.path("p.tlx"),
                       "--suggestions", "0", stdin=session.encode())
         self.assertEqual(r.returncode, 0, r.stderr)
@@ -198,9 +216,20 @@ class Pipe(ToolCase):
                     "*\n# teh 7\n\n"
                     "# zzq 8\n\n"
                     "*\n+ John\n\n"
-                    "*\n\n")
+                    "*\n*\n\n")
         self.assertEqual(r.stdout.decode("utf-8"), expected)
-        self.assertIn(b"\nblah\t", self.read(self.path("p.tlx")))
+        # "*" adds the word as given, "&" in lower case; "#" writes both (in Windows-1252).
+        saved = self.read(self.path("p.tlx"))
+        self.assertIn(b"\nblah\t", saved)
+        self.assertIn(b"\n\xe9t\xe9\t", saved)
+
+    def test_run_together_words_and_terse_misspellings(self):
+        # With split words on, a word made of two correct ones is answered "-"; in terse mode
+        # only the misspelled words are answered.
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--split-words", "--suggestions", "0",
+                      stdin=b"catmat the\n!\ncatmat zzq the\n")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        self.assertEqual(r.stdout.decode().split("\n", 1)[1], "-\n*\n\n# zzq 7\n\n")
 
     def test_misspelling_with_suggestions(self):
         self.needSuggestions()
@@ -234,6 +263,9 @@ class BadInput(ToolCase):
         self.assertOneError(self.orth("check", "--dict", self.write("fake.clx", "not a lexicon\n"), stdin=b"x\n"),
                             "fake.clx")
         self.assertOneError(self.orth("check", "--bogus"), "--bogus")
+        for args in (["--suggestions"], ["--dict="], ["--personal", ""], ["--depth", "0"]):
+            with self.subTest(args=args):
+                self.assertOneError(self.orth("check", *args, stdin=b"x\n"), args[0].rstrip("="))
 
     def test_a_bad_file_does_not_stop_the_others(self):
         good = self.write("good.txt", "teh\n")

@@ -81,6 +81,22 @@ void putJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// The engine calls a word doubled when only white space parts it from the same word before,
+// and a blank line is white space too. A file's heading and the paragraph after it ("# orth",
+// blank, "orth is ...") are no slip of the pen, so a repeat across a blank line is not reported.
+bool acrossBlankLine(const std::string& text, size_t start) {
+    int breaks = 0;
+    for (size_t i = start; i > 0; --i) {
+        const char c = text[i - 1];
+        if (c == '\n') {
+            if (++breaks == 2) return true;
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v') {
+            return false;
+        }
+    }
+    return false;
+}
+
 bool touchesUnheld(const std::string& text, size_t start, size_t length) {
     auto unheld = [&](size_t i) { return static_cast<unsigned char>(text[i]) == kUnheld; };
     return (start > 0 && unheld(start - 1)) || (start + length < text.size() && unheld(start + length));
@@ -121,6 +137,10 @@ int checkText(Session& session, const Settings& settings, const std::string& nam
         cursor += length ? static_cast<int32_t>(length) : 1;
         // A word cut short by a character the engine cannot hold is not the writer's mistake.
         if (touchesUnheld(text, start, length)) continue;
+        if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text, start)) {
+            r = static_cast<int16_t>(r & ~ORTH_CHECK_DOUBLED_WORD);
+            if (r == 0) continue;
+        }
         if (settings.format == Format::List) {
             if (!(r & ORTH_CHECK_MISSPELLED)) continue;
             status = kProblems;
@@ -230,11 +250,13 @@ int runCheck(int argc, char** argv) {
         } else if (arg == "--json") {
             settings.format = Format::Json;
         } else if (optionValue(argc, argv, i, "--suggestions", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 0, 100, settings.suggestions)) {
                 error("--suggestions: expected a number from 0 to 100, not '%s'", value.c_str());
                 return kError;
             }
         } else if (optionValue(argc, argv, i, "--depth", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 1, 100, settings.depth)) {
                 error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
                 return kError;

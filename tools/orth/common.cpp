@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "cli.h"
 #include "lexicon/language.h"
@@ -142,19 +145,15 @@ bool optionValue(int argc, char** argv, int& i, const char* name, std::string& v
     size_t n = std::strlen(name);
     if (arg.substr(0, n) != name) return false;
     if (arg.size() == n) {
-        if (i + 1 >= argc) {
-            error("%s needs a value", name);
-            value.clear();
-            return true;
-        }
-        value = argv[++i];
-        return true;
-    }
-    if (arg[n] == '=') {
+        value = i + 1 < argc ? argv[++i] : "";
+    } else if (arg[n] == '=') {
         value = std::string(arg.substr(n + 1));
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    // No option takes an empty value; saying so here keeps it to one message.
+    if (value.empty()) error("%s needs a value", name);
+    return true;
 }
 
 // ---- option flags -----------------------------------------------------------------------------
@@ -226,15 +225,17 @@ const char* const kLexiconHelp =
     "                          [$HOME/.orth.tlx when it exists]\n"
     "  --no-personal           use no personal dictionary\n"
     "Dictionaries by name are looked for in the --dict-dir folders, the folders of\n"
-    "ORTH_DICT_PATH (separated by ':'), and the installed share/orth folder.\n";
+    "ORTH_DICT_PATH (separated by ':', on Windows by ';'), beside the tool, and the\n"
+    "installed share/orth folder.\n";
 
 int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
     std::string_view arg = argv[i];
     std::string value;
     if (optionValue(argc, argv, i, "--options", value)) {
+        if (value.empty()) return -1;
         char* end = nullptr;
         unsigned long v = std::strtoul(value.c_str(), &end, 0);
-        if (value.empty() || *end) {
+        if (*end) {
             error("--options: not a number: %s", value.c_str());
             return -1;
         }
@@ -291,9 +292,17 @@ std::string programPath;
 
 std::string executableDir() {
     std::error_code ec;
+#ifdef _WIN32
+    // Started from PATH, argv[0] is often the bare name; the module knows its own file.
+    char module[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, module, sizeof module);
+    fs::path self = n > 0 && n < sizeof module ? fs::path(std::string(module, n)) : fs::path();
+    if (self.empty()) {
+#else
     fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
-        // Where /proc is missing (Windows), the path the program was started by will do.
+#endif
+        // Failing that, the path the program was started by will do.
         if (programPath.find_first_of("/\\") == std::string::npos) return {};
         self = fs::absolute(programPath, ec);
         if (ec) return {};
@@ -304,13 +313,19 @@ std::string executableDir() {
 std::vector<std::string> searchDirs(const LexiconChoice& choice) {
     std::vector<std::string> dirs = choice.dictDirs;
     if (const char* env = std::getenv("ORTH_DICT_PATH")) {
+        // Separated as PATH is: a colon would cut "C:\dict" in two on Windows.
+#ifdef _WIN32
+        constexpr char kSeparator = ';';
+#else
+        constexpr char kSeparator = ':';
+#endif
         std::string_view list = env;
         while (!list.empty()) {
-            size_t colon = list.find(':');
-            std::string_view dir = list.substr(0, colon);
+            size_t end = list.find(kSeparator);
+            std::string_view dir = list.substr(0, end);
             if (!dir.empty()) dirs.emplace_back(dir);
-            if (colon == std::string_view::npos) break;
-            list.remove_prefix(colon + 1);
+            if (end == std::string_view::npos) break;
+            list.remove_prefix(end + 1);
         }
     }
     std::string exe = executableDir();

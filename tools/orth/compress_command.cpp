@@ -218,6 +218,7 @@ int runCompress(int argc, char** argv) {
             if (value.empty()) return kError;
             output = value;
         } else if (optionValue(argc, argv, i, "--lang", value)) {
+            if (value.empty()) return kError;
             langText = value;
         } else if (optionValue(argc, argv, i, "--suffixes", value)) {
             if (value.empty()) return kError;
@@ -226,6 +227,7 @@ int runCompress(int argc, char** argv) {
             if (value.empty()) return kError;
             saveSuffixes = value;
         } else if (optionValue(argc, argv, i, "--from", value)) {
+            if (value.empty()) return kError;
             if (value == "utf-8" || value == "utf8") {
                 encoding = Encoding::Utf8;
             } else if (value == "latin1" || value == "iso-8859-1") {
@@ -429,10 +431,12 @@ int runCompress(int argc, char** argv) {
         uintmax_t size = fs::file_size(output, ec);
         std::printf(
             "%s: %zu words, %ju bytes from %zu bytes of lists (%.1f%%); %zu simple and %zu extended "
-            "suffixes\n",
+            "suffixes",
             output.c_str(), engineWords.size(), size, listBytes,
             listBytes ? 100.0 * static_cast<double>(size) / static_cast<double>(listBytes) : 0.0, chosen.simple.size(),
             chosen.extended.size());
+        if (suffixes == "auto") std::printf(", which save %ju bytes", static_cast<uintmax_t>(chosen.saved));
+        std::printf("\n");
     }
     return kClean;
 }

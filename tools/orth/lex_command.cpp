@@ -81,16 +81,19 @@ int runLex(int argc, char** argv) {
             std::fputs(kLexHelp, stdout);
             return kClean;
         } else if (optionValue(argc, argv, i, "--lang", value)) {
+            if (value.empty()) return kError;
             if (!parseLanguage(value, language)) {
                 error("--lang: expected two letters or a number, not '%s'", value.c_str());
                 return kError;
             }
         } else if (optionValue(argc, argv, i, "--action", value)) {
+            if (value.empty()) return kError;
             if (!parseAction(value, action)) {
                 error("--action: unknown action '%s' (see orth lex --help)", value.c_str());
                 return kError;
             }
         } else if (optionValue(argc, argv, i, "--other", value)) {
+            if (value.empty()) return kError;
             other = value;
             otherGiven = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
@@ -179,7 +182,7 @@ int runLex(int argc, char** argv) {
     }
 
     std::string otherWord;
-    if (otherGiven && !other.empty() && !engineWord(other, otherWord)) return kError;
+    if (otherGiven && !engineWord(other, otherWord)) return kError;
     int status = kClean;
     for (const std::string& w : words) {
         std::string word;

@@ -44,10 +44,18 @@ struct PipeState {
 };
 
 std::string lowerCase(const std::string& w) {
+    // Windows-1252: ASCII and Latin-1 capitals lie 32 below their small letters, the four
+    // capitals of 0x80-0x9F (S and Z with caron, OE, Y with diaeresis) elsewhere.
     std::string out = w;
     for (char& ch : out) {
         unsigned char c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) ch = static_cast<char>(c + 32);
+        if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+            ch = static_cast<char>(c + 32);
+        } else if (c == 0x8A || c == 0x8C || c == 0x8E) {
+            ch = static_cast<char>(c + 16);
+        } else if (c == 0x9F) {
+            ch = static_cast<char>(0xFF);
+        }
     }
     return out;
 }
@@ -191,11 +199,13 @@ int runPipe(int argc, char** argv) {
             options.options |= ORTH_IGNORE_HTML_MARKUPS_OPT;
             options.touched |= ORTH_IGNORE_HTML_MARKUPS_OPT;
         } else if (optionValue(argc, argv, i, "--suggestions", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 0, 100, suggestions)) {
                 error("--suggestions: expected a number from 0 to 100, not '%s'", value.c_str());
                 return kError;
             }
         } else if (optionValue(argc, argv, i, "--depth", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 1, 100, depth)) {
                 error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
                 return kError;

@@ -32,11 +32,13 @@ int runSuggest(int argc, char** argv) {
             std::fputs(kOptionHelp, stdout);
             return kClean;
         } else if (optionValue(argc, argv, i, "--depth", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 1, 100, depth)) {
                 error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
                 return kError;
             }
         } else if (optionValue(argc, argv, i, "--max", value)) {
+            if (value.empty()) return kError;
             if (!parseNumber(value, 1, 1000, maximum)) {
                 error("--max: expected a number from 1 to 1000, not '%s'", value.c_str());
                 return kError;
