@@ -17,7 +17,7 @@ ORTH = None
 DICT_DIR = None
 
 WORDS = ["the", "cat", "sat", "on", "mat", "a", "café", "naïve", "über", "is", "here", "test",
-         "John", "London", "don't"]
+         "John", "London", "don't", "this", "thus", "Thai"]
 
 
 class ToolCase(unittest.TestCase):
@@ -52,11 +52,6 @@ class ToolCase(unittest.TestCase):
 
     def check(self, *args, stdin=b""):
         return self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "0", *args, stdin=stdin)
-
-    def needSuggestions(self):
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "the")
-        if r.returncode == 2 and b"no suggestions yet" in r.stderr:
-            self.skipTest("the library makes no suggestions yet")
 
     def assertOneError(self, r, *fragments):
         """Exit 2, nothing on stdout, exactly one message on stderr that names the fault."""
@@ -125,15 +120,37 @@ class Check(ToolCase):
         self.assertEqual((clean.returncode, json.loads(clean.stdout)), (0, []))
 
     def test_suggestions_are_offered(self):
-        self.needSuggestions()
-        r = self.orth("check", "--dict", self.path("tiny.clx"), stdin=b"teh\n")
-        self.assertEqual(r.returncode, 1)
-        self.assertRegex(r.stdout.decode(), r"^<stdin>:1:1: teh: misspelled \(suggestions: the\b")
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cät")
+        # The first suggestions follow each misspelled word, in case with it; a capitalisation
+        # error carries its replacement instead.
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal",
+                      stdin="teh cat\nTeh london cät\n".encode())
+        self.assertEqual(r.returncode, 1, r.stderr)
+        self.assertEqual(r.stdout.decode("utf-8").splitlines(), [
+            "<stdin>:1:1: teh: misspelled (suggestions: the, this, thus)",
+            "<stdin>:2:1: Teh: misspelled (suggestions: The, Thai)",
+            "<stdin>:2:5: london: capitalisation -> London",
+            "<stdin>:2:12: cät: misspelled (suggestions: cat, sat, a)",
+        ])
+        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", stdin=b"teh\n")
+        self.assertEqual(json.loads(one.stdout)[0]["suggestions"], ["the"])
+
+    def test_suggest_ranks_with_scores(self):
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cafe")
         self.assertEqual(r.returncode, 0, r.stderr)
-        lines = r.stdout.decode("utf-8").splitlines()
-        self.assertRegex(lines[0], r"^teh: the \(\d+\)")
-        self.assertRegex(lines[1], r"^cät:")
+        self.assertEqual(r.stdout.decode("utf-8").splitlines(),
+                         ["teh: the (73), this (70), thus (70)", "cafe: café (97), cat (65), a (62)"])
+        # The engine may give one spelling twice once it has restored the case (This, for
+        # "this" and for "This"); it is listed once, where it ranks best, and scores fall.
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "Thsi")
+        line = r.stdout.decode().strip()
+        words = [w.rsplit(" ", 1)[0] for w in line.split(": ", 1)[1].split(", ")]
+        scores = [int(w.rsplit("(", 1)[1].rstrip(")")) for w in line.split(": ", 1)[1].split(", ")]
+        self.assertEqual(words[:3], ["This", "Thai", "Thus"])
+        self.assertEqual(len(words), len(set(words)))
+        self.assertEqual(scores, sorted(scores, reverse=True))
+        for args in (["--max", "0", "teh"], ["--depth", "101", "teh"], [], ["Łódź"]):
+            with self.subTest(args=args):
+                self.assertOneError(self.orth("suggest", "--dict", self.path("tiny.clx"), *args))
 
     def test_doubled_word_across_a_line_break_but_not_across_a_blank_line(self):
         cases = [("the the cat\n", [(1, 5)]),
@@ -232,9 +249,13 @@ class Pipe(ToolCase):
         self.assertEqual(r.stdout.decode().split("\n", 1)[1], "-\n*\n\n# zzq 7\n\n")
 
     def test_misspelling_with_suggestions(self):
-        self.needSuggestions()
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "1", stdin=b"^teh mat\n")
-        self.assertEqual(r.stdout.decode().split("\n", 1)[1], "& teh 1 1: the\n*\n\n")
+        # "& WORD COUNT OFFSET: ..." with the offset in characters of the line as sent, the "^"
+        # included; a capitalisation error offers its replacement.
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal",
+                      stdin="^teh mat\nnaïve cät london\n".encode())
+        self.assertEqual(r.stdout.decode("utf-8").split("\n", 1)[1],
+                         "& teh 3 1: the, this, thus\n*\n\n"
+                         "*\n& cät 3 6: cat, sat, a\n& london 1 10: London\n\n")
 
     def test_version_line_and_dash_a(self):
         vv = self.orth("-vv")

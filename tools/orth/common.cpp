@@ -509,11 +509,8 @@ bool Session::ensurePersonal() {
 
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out) {
     out.clear();
-#if !ORTH_CLI_SUGGESTS
-    (void)sid, (void)word, (void)depth, (void)maximum;
-    return 0;
-#else
     if (maximum <= 0) return 0;
+    // A suggestion holds at most 63 bytes and its NUL, and the list ends with one more NUL.
     std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
     int16_t r = ORTH_Suggest(sid, word.c_str(), static_cast<int16_t>(depth), buffer.data(),
@@ -521,11 +518,15 @@ int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::v
     if (r < 0) return r;
     const char* p = buffer.data();
     for (int i = 0; i < maximum && *p; ++i) {
-        out.push_back({p, scores[static_cast<size_t>(i)]});
-        p += std::strlen(p) + 1;
+        // The engine gives candidates their case last, so one spelling may come twice (this and
+        // This for Thsi); a reader wants it once, where it ranks best.
+        std::string_view candidate = p;
+        bool seen = false;
+        for (const Suggestion& s : out) seen = seen || s.word == candidate;
+        if (!seen) out.push_back({std::string(candidate), scores[static_cast<size_t>(i)]});
+        p += candidate.size() + 1;
     }
     return 0;
-#endif
 }
 
 }  // namespace cli

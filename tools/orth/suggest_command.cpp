@@ -52,10 +52,6 @@ int runSuggest(int argc, char** argv) {
             return kError;
         }
     }
-#if !ORTH_CLI_SUGGESTS
-    error("suggest: this build of the library makes no suggestions yet");
-    return kError;
-#endif
     if (words.empty()) {
         error("suggest: name at least one word (see orth suggest --help)");
         return kError;
