@@ -401,9 +401,17 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         if (result) return result;
         copyCut(previous, wordBuffer, sizeof previous);
 
-        char word[kWordBufferSize];
-        getWord(text, cursor, options, word, sizeof word);
-        int32_t next = skipToWord(text, cursor + static_cast<int32_t>(strlen(word)), options);
+        // The scan moves on by the word's whole length; a buffer of full size holds the word as
+        // the scanner cut it, and a smaller one needs it scanned again.
+        int32_t length;
+        if (wordSize == kWordBufferSize) {
+            length = static_cast<int32_t>(strlen(wordBuffer));
+        } else {
+            char word[kWordBufferSize];
+            getWord(text, cursor, options, word, sizeof word);
+            length = static_cast<int32_t>(strlen(word));
+        }
+        int32_t next = skipToWord(text, cursor + length, options);
         if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
         cursor = getWord(text, next, options, wordBuffer, wordSize);
         if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;

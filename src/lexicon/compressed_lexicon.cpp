@@ -38,6 +38,8 @@ bool readU32(BufferedFile* file, uint32_t& value) {
     return true;
 }
 
+uint32_t keyHash(uint32_t packed) { return (packed * 0x9E3779B1u) >> 8; }
+
 uint32_t u32At(const unsigned char* b) {
     return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
 }
@@ -55,8 +57,12 @@ SegmentDescriptor* takeDescriptor(CompressedLexicon& lex) {
 }
 
 void releaseContents(CompressedLexicon& lex) {
-    for (uint32_t i = 0; i < lex.segmentCount; ++i) release(lex.segments[i]->data);
+    for (uint32_t i = 0; i < lex.segmentCount; ++i) {
+        release(lex.segments[i]->data);
+        release(lex.segments[i]->jumps);
+    }
     release(lex.segments);
+    release(lex.keys);
     for (DescriptorBlock* b = lex.arena; b;) {
         DescriptorBlock* next = b->next;
         release(b);
@@ -241,6 +247,21 @@ private:
             lex_.segments[i] = d;
             lex_.segmentCount = i + 1;
         }
+        // The keys side by side and a hash table of them, in one block: the look-up of a key
+        // is made for every word checked.
+        uint32_t tableSize = 16;
+        while (tableSize < 2 * count) tableSize *= 2;
+        lex_.keys = allocateArray<uint32_t>(count + tableSize);
+        if (!lex_.keys) return outOfMemory();
+        lex_.keyTable = lex_.keys + count;
+        lex_.keyTableMask = tableSize - 1;
+        std::memset(lex_.keyTable, 0, sizeof(uint32_t) * tableSize);
+        for (uint32_t i = 0; i < count; ++i) {
+            lex_.keys[i] = packedKey(lex_.segments[i]->key);
+            uint32_t h = keyHash(lex_.keys[i]) & lex_.keyTableMask;
+            while (lex_.keyTable[h]) h = (h + 1) & lex_.keyTableMask;
+            lex_.keyTable[h] = i + 1;
+        }
         return 0;
     }
 
@@ -281,7 +302,9 @@ void linkMostRecent(CompressedLexicon& lex, SegmentDescriptor& d) {
 void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     unlinkSegment(lex, d);
     release(d.data);
+    release(d.jumps);
     d.data = nullptr;
+    d.jumps = nullptr;
     lex.cacheRemaining += static_cast<int32_t>(d.length);
 }
 
@@ -302,8 +325,6 @@ SegmentKey segmentKeyOf(const char* word) {
     for (int i = 0; i < kSegmentKeySize && word[i]; ++i) key.bytes[i] = static_cast<unsigned char>(word[i]);
     return key;
 }
-
-int compareKeys(const SegmentKey& a, const SegmentKey& b) { return std::memcmp(a.bytes, b.bytes, kSegmentKeySize); }
 
 int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cacheBudget) {
     BufferedFile* file = openBufferedFile(path, false);
@@ -359,18 +380,17 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
 }
 
 int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
-    int32_t low = 0, high = static_cast<int32_t>(lex.segmentCount) - 1;
-    while (low <= high) {
-        int32_t mid = low + (high - low) / 2;
-        int c = compareKeys(lex.segments[mid]->key, key);
-        if (c == 0) return mid;
-        if (c < 0)
-            low = mid + 1;
-        else
-            high = mid - 1;
+    const uint32_t wanted = packedKey(key);
+    for (uint32_t h = keyHash(wanted) & lex.keyTableMask;; h = (h + 1) & lex.keyTableMask) {
+        const uint32_t slot = lex.keyTable[h];
+        if (slot == 0) return -1;
+        if (lex.keys[slot - 1] == wanted) return static_cast<int32_t>(slot - 1);
     }
-    return -1;
 }
+
+namespace {
+void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d);
+}  // namespace
 
 int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     ++lex.useClock;
@@ -410,6 +430,7 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     }
     d.data = bytes;
     d.lastUse = lex.useClock;
+    buildJumps(lex, d);
     linkMostRecent(lex, d);
     if (lex.cacheBudget > 0) lex.cacheRemaining -= static_cast<int32_t>(d.length);
     return 0;
@@ -424,18 +445,25 @@ namespace {
 //   append(position, byte) for each tail byte: -1 stops with 0, 0 goes on;
 //   finish(tailLength) after a word: 1 stops with 1, -1 stops with 0, 0 goes on.
 // Malformed bytes stop the walk with 0.
+//
+// The walk covers the bytes from `from` to `to` (the whole segment by default); a walk of a part of
+// a segment begins at a word whose predecessor's tail had tailBefore bytes. `clean` (may be null)
+// tells whether the walk reached the end of its bytes without a fault and without being stopped.
 template <class Sink>
-int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& sink) {
+int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& sink, uint32_t from = 0,
+                uint32_t to = UINT32_MAX, bool* clean = nullptr, int tailBefore = 0) {
+    if (clean) *clean = false;
     if (!d.data) return 0;
-    const unsigned char* p = d.data;
-    const unsigned char* end = p + d.length;
+    const unsigned char* p = d.data + from;
+    const unsigned char* end = d.data + (to < d.length ? to : d.length);
     const bool padded = std::memchr(d.key.bytes, 0, kSegmentKeySize) != nullptr;
-    int tailLength = 0;
+    int tailLength = tailBefore;
     while (p < end) {
+        const uint32_t at = static_cast<uint32_t>(p - d.data);
         int shared = *p++;
         if (shared > tailLength) return 0;
         tailLength = shared;
-        if (sink.start(shared) < 0) return 0;
+        if (sink.start(shared, at) < 0) return 0;
         for (bool ended = false; !ended;) {
             if (p == end) return 0;
             unsigned char code = *p++;
@@ -466,6 +494,7 @@ int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& 
         int r = sink.finish(tailLength);
         if (r != 0) return r > 0 ? 1 : 0;
     }
+    if (clean) *clean = true;
     return 0;
 }
 
@@ -475,7 +504,7 @@ struct VisitorSink {
         : searchWord(search), visitor(v), visitorData(data) {
         std::memcpy(word, d.key.bytes, kSegmentKeySize);
     }
-    int start(int) { return 0; }
+    int start(int, uint32_t) { return 0; }
     int append(int position, char c) {
         word[kSegmentKeySize + position] = c;
         return 0;
@@ -505,7 +534,7 @@ struct SearchSink {
     SearchSink(const char* search, bool sensitive) : tail(search), caseSensitive(sensitive) {
         for (int i = 0; i < kSegmentKeySize && *tail; ++i) ++tail;
     }
-    int start(int shared) {
+    int start(int shared, uint32_t) {
         if (closed && (caseSensitive ? shared <= matched : matched == 0)) return -1;
         comparing = closed ? shared < matched : shared <= matched;
         if (comparing) closed = false;
@@ -535,6 +564,131 @@ struct SearchSink {
     int matched = 0;
 };
 
+// Collects the parts of a segment and whether its order allows jumps: the key-only word may come
+// first only, and the first two tail bytes never decrease. A word whose first two tail bytes are
+// not its predecessor's shares at most one byte with it.
+struct JumpSink {
+    int start(int s, uint32_t at) {
+        shared = s;
+        wordStart = at;
+        return 0;
+    }
+    int append(int position, char c) {
+        if (position < 2) bytes[position] = static_cast<unsigned char>(c);
+        return 0;
+    }
+    int finish(int tailLength) {
+        if (tailLength == 0) {
+            if (words++ > 0) ordered = false;
+            return 0;
+        }
+        ++words;
+        if (tailLength == 1) bytes[1] = 0;
+        if (shared > 1) return 0;
+        const unsigned pair = (unsigned{bytes[0]} << 8) | bytes[1];
+        if (parts > 0 && pair < last) ordered = false;
+        if (parts == 0 || pair > last) {
+            if (parts == kMaxParts) {
+                ordered = false;
+                return -1;
+            }
+            if (parts == 0 || bytes[0] != static_cast<unsigned char>(last >> 8)) {
+                runByte[runs] = bytes[0];
+                runPart[runs++] = parts;
+            }
+            partByte[parts] = bytes[1];
+            partOffset[parts++] = static_cast<uint16_t>(wordStart);
+            last = pair;
+        }
+        return 0;
+    }
+    static constexpr int kMaxParts = 2048;
+    int shared = 0;
+    uint32_t wordStart = 0;
+    unsigned char bytes[2] = {0, 0};
+    bool ordered = true;
+    uint32_t words = 0;
+    unsigned last = 0;
+    uint16_t runs = 0, parts = 0;
+    unsigned char runByte[256];
+    uint16_t runPart[256];
+    unsigned char partByte[kMaxParts];
+    uint16_t partOffset[kMaxParts];
+};
+
+// Short segments are walked whole: their jumps would save little.
+constexpr uint32_t kMinJumpSegment = 64;
+
+void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
+    d.jumps = nullptr;
+    if (d.length < kMinJumpSegment || d.length > UINT16_MAX || std::memchr(d.key.bytes, 0, kSegmentKeySize)) return;
+    JumpSink collected;
+    JumpSink* sink = &collected;
+    bool clean = false;
+    walkSegment(lex, d, collected, 0, UINT32_MAX, &clean);
+    if (!clean || !sink->ordered || sink->parts == 0) return;
+    const size_t runs = sink->runs, parts = sink->parts;
+    // Without room for them the segment is walked whole, which answers the same.
+    void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + parts + 1) * sizeof(uint16_t) + runs + parts);
+    if (!block) return;
+    auto* j = static_cast<SegmentJumps*>(block);
+    j->runCount = static_cast<uint16_t>(runs);
+    j->partCount = static_cast<uint16_t>(parts);
+    j->runPart = reinterpret_cast<uint16_t*>(j + 1);
+    j->partOffset = j->runPart + runs + 1;
+    j->runByte = reinterpret_cast<unsigned char*>(j->partOffset + parts + 1);
+    j->partByte = j->runByte + runs;
+    std::memcpy(j->runByte, sink->runByte, runs);
+    std::memcpy(j->runPart, sink->runPart, runs * sizeof(uint16_t));
+    j->runPart[runs] = static_cast<uint16_t>(parts);
+    std::memcpy(j->partByte, sink->partByte, parts);
+    std::memcpy(j->partOffset, sink->partOffset, parts * sizeof(uint16_t));
+    j->partOffset[parts] = static_cast<uint16_t>(d.length);
+    d.jumps = j;
+}
+
+// Whether byte c can stand for the search word's byte at its place, and the highest byte that can.
+bool canMatch(unsigned char c, unsigned char want, bool caseSensitive) {
+    return caseSensitive ? c == want : toLower(static_cast<char>(c)) == toLower(static_cast<char>(want));
+}
+unsigned char highestMatch(unsigned char want, bool caseSensitive) {
+    return caseSensitive ? want : static_cast<unsigned char>(toLower(static_cast<char>(want)));
+}
+
+// The search of a present segment for a word with its key: through the jumps where it has them,
+// else the whole segment. The words are in ascending order, so every word before a run (or a part)
+// whose first byte (or two) can match has a lower byte there: it matches nothing and stops nothing,
+// and leaves the comparison as a fresh one would begin at the run (or as one that matched the first
+// byte and no more would go on at the part). Past the last run or part that can match, nothing
+// matches. The walks of the runs and parts that can match thus answer as the whole walk does.
+bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word, bool caseSensitive) {
+    const SegmentJumps* j = d.jumps;
+    const char* tail = word + kSegmentKeySize;
+    const auto want0 = static_cast<unsigned char>(tail[0]);
+    if (!j || want0 == 0) {
+        SearchSink sink(word, caseSensitive);
+        return walkSegment(lex, d, sink) == 1;
+    }
+    const auto want1 = static_cast<unsigned char>(tail[1]);
+    const unsigned char highest0 = highestMatch(want0, caseSensitive), highest1 = highestMatch(want1, caseSensitive);
+    for (uint16_t r = 0; r < j->runCount && j->runByte[r] <= highest0; ++r) {
+        if (!canMatch(j->runByte[r], want0, caseSensitive)) continue;
+        const uint16_t firstPart = j->runPart[r], endPart = j->runPart[r + 1];
+        if (want1 == 0) {
+            SearchSink sink(word, caseSensitive);
+            if (walkSegment(lex, d, sink, j->partOffset[firstPart], j->partOffset[endPart]) == 1) return true;
+            continue;
+        }
+        for (uint16_t p = firstPart; p < endPart && j->partByte[p] <= highest1; ++p) {
+            if (!canMatch(j->partByte[p], want1, caseSensitive)) continue;
+            SearchSink sink(word, caseSensitive);
+            sink.matched = 1;  // the run's byte, and the predecessor went no further
+            if (walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* searchWord,
@@ -556,7 +710,7 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];
         if (loadSegment(lex, d) != 0) return ORTH_NOT_FOUND_ERR;
-        return decodeSegment(lex, d, word, nullptr, nullptr) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+        return searchSegment(lex, d, word, true) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     }
     for (int v = 0; v < 8; ++v) {
         SegmentKey variant = key;
@@ -574,10 +728,9 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];
         if (loadSegment(lex, d) != 0) continue;
-        // The whole segment is examined, as with a visitor comparing ignoring case, but the
-        // tails are compared as they are decoded.
-        SearchSink sink(word, false);
-        if (walkSegment(lex, d, sink)) return ORTH_IGNORE_ACTION;
+        // The segment is examined as with a visitor comparing ignoring case, but the tails are
+        // compared as they are decoded.
+        if (searchSegment(lex, d, word, false)) return ORTH_IGNORE_ACTION;
     }
     return ORTH_NOT_FOUND_ERR;
 }

@@ -25,11 +25,35 @@ struct SegmentKey {
 
 // The key of a word as the index stores it.
 SegmentKey segmentKeyOf(const char* word);
+// A key as one number that orders as the bytes do.
+inline uint32_t packedKey(const SegmentKey& k) {
+    return (uint32_t{k.bytes[0]} << 16) | (uint32_t{k.bytes[1]} << 8) | k.bytes[2];
+}
+
 // Byte-by-byte unsigned comparison of two keys: negative, 0 or positive.
-int compareKeys(const SegmentKey& a, const SegmentKey& b);
+inline int compareKeys(const SegmentKey& a, const SegmentKey& b) {
+    const uint32_t x = packedKey(a), y = packedKey(b);
+    return (x > y) - (x < y);
+}
+
+// Where the words of a present segment begin, by the first two bytes after the key, so that a
+// look-up walks only the few words that can match instead of the segment from its start. A run is
+// the words that share their first tail byte; within it, a part is the words that share the second
+// as well. Made when the segment is loaded, and only for a segment that decodes without fault and
+// whose tails are in ascending order of their first two bytes, for which the shortened walk
+// answers as the whole walk does.
+struct SegmentJumps {
+    uint16_t runCount;
+    uint16_t partCount;
+    unsigned char* runByte;  // runCount: each run's first tail byte, ascending
+    uint16_t* runPart;       // runCount + 1: the index of each run's first part; partCount at the end
+    unsigned char* partByte;  // partCount: each part's second tail byte (0 for a one-byte tail)
+    uint16_t* partOffset;     // partCount + 1: where each part's first word begins; the length at the end
+};
 
 struct SegmentDescriptor {
     unsigned char* data;  // the segment's bytes while it is in the cache, else null
+    SegmentJumps* jumps;  // with data, when the segment has them (see SegmentJumps), else null
     uint32_t length;      // from the index
     uint32_t offset;      // from the index, relative to dataStart
     uint32_t lastUse;     // useClock at the last access; 0 until first use
@@ -44,6 +68,9 @@ struct DescriptorBlock;  // arena storage, released together
 
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
+    uint32_t* keys;                // the same keys packed (packedKey), side by side
+    uint32_t* keyTable;            // open addressing on the packed key: index + 1, or 0 for none
+    uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body
     int32_t cacheBudget;  // 0 or less: no limit
@@ -73,7 +100,7 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
 // loaded or is malformed counts as not holding the word).
 int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, bool caseSensitive);
 
-// The index position of a key, or -1 when no segment has it (binary search).
+// The index position of a key, or -1 when no segment has it.
 int32_t findSegment(const CompressedLexicon& lexicon, const SegmentKey& key);
 
 // Makes the descriptor's data present, evicting least recently used segments to stay within a

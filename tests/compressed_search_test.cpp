@@ -1,0 +1,75 @@
+// Look-ups in large segments, where the reader walks only the words that share the searched
+// word's first tail bytes: every probe answers as a plain search of the word list does, in both
+// case modes, for words present, absent between present ones, prefixes, extensions and case forms.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "clx_fixture.h"
+#include "engine/char_table.h"
+#include "support.h"
+
+using namespace orthtest;
+
+namespace {
+
+std::string lower(std::string w) {
+    for (char& c : w) c = orth::toLower(c);
+    return w;
+}
+
+}  // namespace
+
+TEST(CompressedSearch, LargeSegmentsAnswerAsTheWordListDoes) {
+    // Keys "the", "The" and "tha", each with tails whose first two bytes come in runs and parts
+    // of every shape: one-byte tails, capitals and lower case of the same letter, apostrophes,
+    // a key-only word in some segments and not in others.
+    std::set<std::string> words = {"the", "The", "they"};
+    const std::vector<std::string> firsts = {"'", "A", "R", "Y", "a", "r", "s", "y"};
+    const std::vector<std::string> seconds = {"", "'", "E", "a", "e", "re", "s", "ss", "y"};
+    for (const char* key : {"the", "The", "tha"})
+        for (const std::string& f : firsts)
+            for (const std::string& s : seconds)
+                if ((f[0] + s).size() % 3 != 1 || f == "r") words.insert(key + f + s);
+    TempDir dir;
+    std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    std::string text;
+    for (const std::string& w : words) text += w + "\r\n";
+    writeBytes(list, text);
+    {
+        Session s;
+        int32_t lines = 0;
+        ASSERT_EQ(ORTH_CompressLexInit(s, clx.c_str(), nullptr, 0x616D, nullptr), 0);
+        ASSERT_EQ(ORTH_CompressLexFile(s, list.c_str(), &lines), 0);
+        ASSERT_EQ(ORTH_CompressLexEnd(s), 0);
+    }
+    Reader r(clx);
+    ASSERT_EQ(r.result(), 0);
+    for (uint32_t i = 0; i < r.lex().segmentCount; ++i) ASSERT_GE(r.lex().segments[i]->length, 64u);
+
+    std::set<std::string> lowered;
+    for (const std::string& w : words) lowered.insert(lower(w));
+    std::set<std::string> probes;
+    for (const char* key : {"the", "The", "THE", "tha", "tHa", "thb"})
+        for (const std::string& f : firsts)
+            for (const std::string& s : seconds)
+                for (const char* end : {"", "a", "s", "z"}) {
+                    std::string tail = f + s + end;
+                    probes.insert(key + tail);
+                    probes.insert(key + lower(tail));
+                    std::string capitals = tail;
+                    for (char& c : capitals) c = orth::toUpper(c);
+                    probes.insert(key + capitals);
+                }
+    size_t failures = 0;
+    for (const std::string& p : probes) {
+        const int16_t sensitive = words.count(p) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+        const int16_t insensitive = lowered.count(lower(p)) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+        if ((r.find(p.c_str(), true) != sensitive || r.find(p.c_str(), false) != insensitive) && ++failures <= 10)
+            ADD_FAILURE() << "probe " << p;
+    }
+    EXPECT_EQ(failures, 0u);
+    EXPECT_GT(probes.size(), 1000u);
+    for (uint32_t i = 0; i < r.lex().segmentCount; ++i) EXPECT_NE(r.lex().segments[i]->jumps, nullptr) << i;
+}
