@@ -1,0 +1,188 @@
+// Suggestion quality and speed over lists of real misspellings: for each misspelling, how long
+// ORTH_Suggest takes and whether the intended word comes first or among the first five.
+//
+//   suggest_quality --dict FILE.clx [--depth N] [--maximum N] [--json] [--dump FILE] LIST.dat...
+//
+// A list names an intended word on a line "$word" and gives its misspellings on the lines that
+// follow, one a line (a number after the word is a frequency and is ignored). Items holding "_"
+// (a space) and the unknown intended word "?" are left out, as are misspellings equal to their
+// word. The session is the command-line tool's: the default options, the dictionary alone.
+// Each list's figures and those of all of them together are printed, as text or as JSON for
+// bench/compare.py; --dump writes every misspelling with its suggestions.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "orth.h"
+
+namespace {
+
+struct Pair {
+    std::string wrong, intended;
+};
+
+struct Result {
+    double seconds;
+    int rank;  // of the intended word, from 0; -1 when it is not offered
+};
+
+std::vector<Pair> readList(const char* path) {
+    std::vector<Pair> pairs;
+    std::ifstream in(path, std::ios::binary);
+    std::string line, intended;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] == '$') {
+            intended = line.substr(1);
+            continue;
+        }
+        std::string wrong = line.substr(0, line.find(' '));
+        if (intended.empty() || intended == "?" || intended.find('_') != std::string::npos ||
+            wrong.find('_') != std::string::npos || wrong == intended || wrong.size() > 63)
+            continue;
+        pairs.push_back({wrong, intended});
+    }
+    return pairs;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const double k = (static_cast<double>(v.size()) - 1) * p;
+    const size_t lo = static_cast<size_t>(k), hi = std::min(lo + 1, v.size() - 1);
+    return v[lo] + (v[hi] - v[lo]) * (k - static_cast<double>(lo));
+}
+
+struct Figures {
+    size_t pairs = 0;
+    double medianMs = 0, p95Ms = 0, maxMs = 0, first = 0, top5 = 0;
+};
+
+Figures figuresOf(const std::vector<Result>& results) {
+    Figures f;
+    f.pairs = results.size();
+    if (results.empty()) return f;
+    std::vector<double> ms;
+    size_t first = 0, top5 = 0;
+    for (const Result& r : results) {
+        ms.push_back(r.seconds * 1e3);
+        first += r.rank == 0;
+        top5 += r.rank >= 0 && r.rank < 5;
+    }
+    f.medianMs = percentile(ms, 0.5);
+    f.p95Ms = percentile(ms, 0.95);
+    f.maxMs = *std::max_element(ms.begin(), ms.end());
+    f.first = static_cast<double>(first) / static_cast<double>(results.size());
+    f.top5 = static_cast<double>(top5) / static_cast<double>(results.size());
+    return f;
+}
+
+void printJson(const Figures& f) {
+    std::printf("{\"pairs\": %zu, \"median_ms\": %.6f, \"p95_ms\": %.6f, \"max_ms\": %.6f, \"first\": %.6f, "
+                "\"top5\": %.6f}",
+                f.pairs, f.medianMs, f.p95Ms, f.maxMs, f.first, f.top5);
+}
+
+const char* baseName(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+int usage() {
+    std::fputs("usage: suggest_quality --dict FILE.clx [--depth N] [--maximum N] [--json] [--dump FILE] LIST.dat...\n",
+               stderr);
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* dict = nullptr;
+    const char* dump = nullptr;
+    int depth = 50, maximum = 16;
+    bool json = false;
+    std::vector<const char*> lists;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dict" && i + 1 < argc) {
+            dict = argv[++i];
+        } else if (a == "--depth" && i + 1 < argc) {
+            depth = std::atoi(argv[++i]);
+        } else if (a == "--maximum" && i + 1 < argc) {
+            maximum = std::atoi(argv[++i]);
+        } else if (a == "--dump" && i + 1 < argc) {
+            dump = argv[++i];
+        } else if (a == "--json") {
+            json = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage();
+        } else {
+            lists.push_back(argv[i]);
+        }
+    }
+    if (!dict || lists.empty() || maximum < 1 || maximum > 100) return usage();
+
+    const int16_t sid = ORTH_OpenSession();
+    if (sid < 0 || ORTH_OpenLex(sid, dict, 0) < 0) {
+        std::fprintf(stderr, "suggest_quality: cannot open %s\n", dict);
+        return 2;
+    }
+    std::FILE* out = dump ? std::fopen(dump, "w") : nullptr;
+    std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
+    std::vector<int16_t> scores(static_cast<size_t>(maximum));
+    std::vector<std::vector<Result>> perList;
+    std::vector<Result> all;
+    for (const char* path : lists) {
+        std::vector<Result> results;
+        for (const Pair& p : readList(path)) {
+            const auto start = std::chrono::steady_clock::now();
+            const int16_t r = ORTH_Suggest(sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(),
+                                           static_cast<int32_t>(buffer.size()), scores.data(),
+                                           static_cast<int16_t>(maximum));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (r < 0) {
+                std::fprintf(stderr, "suggest_quality: ORTH_Suggest(%s) failed with %d\n", p.wrong.c_str(), r);
+                return 2;
+            }
+            int rank = -1, i = 0;
+            if (out) std::fprintf(out, "%s\t%s\t%.3f\t", p.wrong.c_str(), p.intended.c_str(), seconds * 1e3);
+            for (const char* s = buffer.data(); *s; s += std::strlen(s) + 1, ++i) {
+                if (rank < 0 && p.intended == s) rank = i;
+                if (out) std::fprintf(out, "%s%s", i ? ", " : "", s);
+            }
+            if (out) std::fputc('\n', out);
+            results.push_back({seconds, rank});
+        }
+        all.insert(all.end(), results.begin(), results.end());
+        perList.push_back(std::move(results));
+    }
+    if (out) std::fclose(out);
+    ORTH_CloseSession(sid);
+
+    if (json) {
+        std::printf("{\"depth\": %d, \"maximum\": %d, \"all\": ", depth, maximum);
+        printJson(figuresOf(all));
+        std::printf(", \"lists\": {");
+        for (size_t i = 0; i < lists.size(); ++i) {
+            std::printf("%s\"%s\": ", i ? ", " : "", baseName(lists[i]));
+            printJson(figuresOf(perList[i]));
+        }
+        std::printf("}}\n");
+        return 0;
+    }
+    std::printf("depth %d, at most %d suggestions\n%-22s %7s %10s %10s %10s %8s %8s\n", depth, maximum, "list", "pairs",
+                "median", "95th pct", "max", "first", "top 5");
+    auto row = [](const char* name, const Figures& f) {
+        std::printf("%-22s %7zu %7.3f ms %7.3f ms %7.1f ms %7.1f%% %7.1f%%\n", name, f.pairs, f.medianMs, f.p95Ms,
+                    f.maxMs, f.first * 100, f.top5 * 100);
+    };
+    for (size_t i = 0; i < lists.size(); ++i) row(baseName(lists[i]), figuresOf(perList[i]));
+    row("all", figuresOf(all));
+    return 0;
+}
