@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -150,6 +151,48 @@ TEST(Scorer, GivesWhatItsFunctionGivesForEveryPair) {
         for (const auto& c : words) {
             EXPECT_EQ(typographical(c.c_str()), typographicalScore(w.c_str(), c.c_str())) << w << " / " << c;
             EXPECT_EQ(phonetic(c.c_str()), phoneticScore(w.c_str(), c.c_str())) << w << " / " << c;
+        }
+    }
+}
+
+// Walks that score sorted words pass each word with the bytes it shares with the one before
+// and the score it must beat; the answer is exact above that floor and never above it below.
+TEST(Scorer, StopsShortOnlyBelowTheFloor) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    // Letters that make near misses likely, a capital, a digit and accented letters of both cases.
+    const std::string alphabet = "aeinrstTl1\xE9\xC9";
+    std::vector<std::string> candidates;
+    for (int i = 0; i < 3000; ++i) {
+        std::string w;
+        for (uint32_t n = 1 + next(12); n > 0; --n) w += alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        candidates.push_back(w);
+    }
+    std::sort(candidates.begin(), candidates.end());
+    const int floors[] = {-1, 0, 40, 50, 60, 75, 85, 95, 100, 150};
+    for (const char* word : {"teaser", "rain", "tT1", "\xE9tait", "a", "senatorial", "snitarelas"}) {
+        for (ScoreFunction function : {typographicalScore, phoneticScore}) {
+            Scorer walked(function, word), given(function, word);
+            const std::string* before = nullptr;
+            for (size_t i = 0; i < candidates.size(); ++i) {
+                const std::string& c = candidates[i];
+                int32_t shared = 0;
+                while (before && shared < static_cast<int32_t>(before->size()) && (*before)[shared] == c[shared]) ++shared;
+                before = &c;
+                // Floors mostly rise, as in a filling list, and sometimes fall, as after a removal.
+                const int floor = floors[(i / 7 + (i % 11 == 0 ? 3 : 0)) % std::size(floors)];
+                const int16_t exact = function(word, c.c_str());
+                for (int16_t got : {walked.next(c.c_str(), static_cast<int32_t>(c.size()), shared, floor),
+                                    given(c.c_str(), floor)}) {
+                    if (exact > floor)
+                        EXPECT_EQ(got, exact) << word << " / " << c << " floor " << floor;
+                    else
+                        EXPECT_LE(got, floor < 0 ? exact : floor) << word << " / " << c << " floor " << floor;
+                }
+            }
         }
     }
 }

@@ -520,6 +520,32 @@ struct VisitorSink {
     char word[kWordBuffer];
 };
 
+// Builds every whole word, telling the visitor how much of it is new.
+struct WordVisitorSink {
+    WordVisitorSink(const SegmentDescriptor& d, SegmentWordVisitor v, void* data) : visitor(v), visitorData(data) {
+        std::memcpy(word, d.key.bytes, kSegmentKeySize);
+    }
+    int start(int sharedTail) {
+        shared = first ? 0 : kSegmentKeySize + sharedTail;
+        first = false;
+        return 0;
+    }
+    int append(int position, char c) {
+        word[kSegmentKeySize + position] = c;
+        return 0;
+    }
+    int finish(int tailLength) {
+        word[kSegmentKeySize + tailLength] = '\0';
+        int r = visitor(word, kSegmentKeySize + tailLength, shared, visitorData);
+        return r == 0 ? 1 : r < 0 ? -1 : 0;
+    }
+    SegmentWordVisitor visitor;
+    void* visitorData;
+    int32_t shared = 0;
+    bool first = true;
+    char word[kWordBuffer];
+};
+
 // Compares the tails with the search word's tail as they are decoded, without building them.
 // `matched` counts the leading bytes that the previous word shares with the search word; at that
 // position the previous word differed or ended. A word that shares more than `matched` bytes
@@ -698,6 +724,12 @@ int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, cons
         return walkSegment(lex, d, sink);
     }
     SearchSink sink(searchWord, true);
+    return walkSegment(lex, d, sink);
+}
+
+int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d, SegmentWordVisitor visitor,
+                       void* visitorData) {
+    WordVisitorSink sink(d, visitor, visitorData);
     return walkSegment(lex, d, sink);
 }
 

@@ -118,6 +118,13 @@ using SegmentVisitor = int (*)(const char* searchWord, const char* word, void* v
 int decodeSegment(const CompressedLexicon& lexicon, const SegmentDescriptor& segment, const char* searchWord,
                   SegmentVisitor visitor, void* visitorData);
 
+// The same walk for visitors that follow the words as they change: each word comes with its
+// length and the number of leading bytes it shares with the word before it (0 for the first),
+// in one buffer that the walk rewrites from that point on.
+using SegmentWordVisitor = int (*)(const char* word, int32_t length, int32_t shared, void* visitorData);
+int decodeSegmentWords(const CompressedLexicon& lexicon, const SegmentDescriptor& segment, SegmentWordVisitor visitor,
+                       void* visitorData);
+
 // Releases the record and everything it holds.
 void closeCompressedLexicon(void* record);
 

@@ -44,7 +44,7 @@ int16_t memoryScoredWalk(const MemoryLexicon& lexicon, const char* word, int16_t
                 removeSuggestion(list, entry.word);
                 break;
             case ORTH_IGNORE_ACTION:
-                if (int16_t s = scorer(entry.word); s > 0) insertSuggestion(list, entry.word, s);
+                if (int16_t s = scorer(entry.word, list.floor()); s > 0) insertSuggestion(list, entry.word, s);
                 break;
             default:
                 break;

@@ -48,13 +48,14 @@ int16_t walkSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, cons
 }
 
 struct ScoredSearch {
-    const Scorer* score;
+    Scorer* score;
     SuggestionList* list;
 };
 
-int visitScored(const char*, const char* word, void* data) {
+int visitScored(const char* word, int32_t length, int32_t shared, void* data) {
     auto& search = *static_cast<ScoredSearch*>(data);
-    if (int16_t s = (*search.score)(word); s > 0) insertSuggestion(*search.list, word, s);
+    if (int16_t s = search.score->next(word, length, shared, search.list->floor()); s > 0)
+        insertSuggestion(*search.list, word, s);
     return 1;
 }
 
@@ -114,9 +115,11 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
             if (int16_t s = wordScore(text); s > 0) insertSuggestion(list, text, s);
             continue;
         }
-        if (prefixScore(text) < threshold) continue;
+        // Only whether the key reaches the threshold matters, so the scorer may stop short below it.
+        if (prefixScore(text, threshold - 1) < threshold) continue;
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
-        decodeSegment(lexicon, segment, nullptr, visitScored, &search);
+        wordScore.restart();
+        decodeSegmentWords(lexicon, segment, visitScored, &search);
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "suggest/similarity.h"
 
+#include <cstring>
+
 #include "engine/char_table.h"
 #include "suggest/phonetic.h"
 
@@ -51,47 +53,61 @@ int8_t letterSimilarity(unsigned char wordBase, unsigned char candidateBase) {
     return kLetterSimilarity[wordBase - 'A'][candidateBase - 'A'];
 }
 
+namespace {
+
+// One step of the comparison; false once either string has ended.
+inline bool step(const char* word, const char* candidate, ScoreState& s) {
+    const char* x = word + s.x;
+    const char* y = candidate + s.y;
+    if (!*x || !*y) return false;
+    ++s.positions;
+    if (*x == *y) {
+        s.total += 100;
+        ++s.x, ++s.y;
+        return true;
+    }
+    unsigned char bx = baseOf(*x), by = baseOf(*y);
+    if (bx == by) {
+        if (isLower(*x) != isLower(*y)) s.total += 95;
+        if (toLower(*x) != toLower(*y)) s.total += 90;
+        ++s.x, ++s.y;
+        return true;
+    }
+    // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never passes
+    // the NUL.
+    unsigned char nx = baseOf(x[1]), ny = baseOf(y[1]);
+    if (nx && ny && by == nx && bx == ny) {
+        s.total += 120;
+        ++s.positions;
+        s.x += 2, s.y += 2;
+    } else if (nx && by == nx) {
+        s.total += 50;
+        ++s.x;
+    } else if (ny && bx == ny) {
+        s.total += 50;
+        ++s.y;
+    } else {
+        if (bx && by) s.total += kLetterSimilarity[bx - 'A'][by - 'A'];
+        ++s.x, ++s.y;
+    }
+    return true;
+}
+
+// The score once the steps have ended: every letter left over in either string is worth 50.
+inline int16_t finalScore(const char* word, const char* candidate, ScoreState s) {
+    if (s.total <= 0) return 0;
+    const int32_t rest = static_cast<int32_t>(std::strlen(word + s.x) + std::strlen(candidate + s.y));
+    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+}
+
+}  // namespace
+
 int16_t typographicalScore(const char* word, const char* candidate) {
     if (!word[0]) return 0;
-    int total = 0, positions = 0;
-    const char* x = word;
-    const char* y = candidate;
-    while (*x && *y) {
-        ++positions;
-        if (*x == *y) {
-            total += 100;
-            ++x, ++y;
-            continue;
-        }
-        unsigned char bx = baseOf(*x), by = baseOf(*y);
-        if (bx == by) {
-            if (isLower(*x) != isLower(*y)) total += 95;
-            if (toLower(*x) != toLower(*y)) total += 90;
-            ++x, ++y;
-            continue;
-        }
-        // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never
-        // passes the NUL.
-        unsigned char nx = baseOf(x[1]), ny = baseOf(y[1]);
-        if (nx && ny && by == nx && bx == ny) {
-            total += 120;
-            ++positions;
-            x += 2, y += 2;
-        } else if (nx && by == nx) {
-            total += 50;
-            ++x;
-        } else if (ny && bx == ny) {
-            total += 50;
-            ++y;
-        } else {
-            if (bx && by) total += kLetterSimilarity[bx - 'A'][by - 'A'];
-            ++x, ++y;
-        }
+    ScoreState s{0, 0, 0, 0};
+    while (step(word, candidate, s)) {
     }
-    if (total <= 0) return 0;
-    for (; *x; ++x) total += 50, ++positions;
-    for (; *y; ++y) total += 50, ++positions;
-    return static_cast<int16_t>(total / positions);
+    return finalScore(word, candidate, s);
 }
 
 int16_t phoneticScore(const char* word, const char* candidate) {
@@ -108,7 +124,12 @@ int16_t phoneticScore(const char* word, const char* candidate) {
 }
 
 Scorer::Scorer(ScoreFunction function, const char* word)
-    : function_(function), word_(word), phonetic_(function == phoneticScore) {
+    : function_(function), word_(word), phonetic_(function == phoneticScore),
+      typographical_(function == typographicalScore || phonetic_),
+      wordLength_(static_cast<int32_t>(std::strlen(word))) {
+    for (const char* p = word; *p && wordAscii_; ++p) wordAscii_ = static_cast<unsigned char>(*p) < 0x80;
+    incremental_ = typographical_ && word[0] && wordLength_ < kMaxLength;
+    states_[0] = {0, 0, 0, 0};
     if (phonetic_) {
         char lowered[64];
         lowerCopy(word, lowered);
@@ -116,12 +137,99 @@ Scorer::Scorer(ScoreFunction function, const char* word)
     }
 }
 
-int16_t Scorer::operator()(const char* candidate) const {
-    if (!phonetic_) return function_(word_, candidate);
-    char lowered[64];
-    lowerCopy(candidate, lowered);
-    if (!phoneticCodeAgrees(lowered, code_)) return 0;
-    return typographicalScore(word_, candidate);
+int16_t Scorer::operator()(const char* candidate, int floor) {
+    if (!incremental_) return next(candidate, static_cast<int32_t>(std::strlen(candidate)), 0, floor);
+    // Candidates from a lexicon in memory come from anywhere, so the last one is kept here to
+    // see how much of it the next one shares.
+    int32_t shared = 0;
+    while (shared < previousLength_ && candidate[shared] == previous_[shared]) ++shared;
+    int32_t n = shared;
+    for (; candidate[n]; ++n) {
+        if (n == kMaxLength) {
+            restart();
+            return next(candidate, static_cast<int32_t>(std::strlen(candidate)), 0, floor);
+        }
+        previous_[n] = candidate[n];
+    }
+    previous_[n] = 0;
+    previousLength_ = n;
+    return next(previous_, n, shared, floor);
+}
+
+void Scorer::restart() {
+    stateCount_ = 1;
+    hopelessFrom_ = kNever;
+    carried_ = 0;
+    previousLength_ = 0;
+}
+
+int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int floor) {
+    if (!typographical_) return function_(word_, candidate);
+    // A candidate from elsewhere makes the copy that operator() compares with stale.
+    if (candidate != previous_) previousLength_ = 0;
+    if (phonetic_) {
+        char lowered[64];
+        lowerCopy(candidate, lowered);
+        if (!phoneticCodeAgrees(lowered, code_)) {
+            // Not compared: the states stay those of an earlier candidate, which this one's
+            // successors share no more with than with this one.
+            if (shared < carried_) carried_ = shared;
+            return 0;
+        }
+    }
+    if (!incremental_ || length >= kMaxLength) {
+        restart();
+        return typographicalScore(word_, candidate);
+    }
+    if (shared > carried_) shared = carried_;
+    if (firstHigh_ >= shared) {
+        firstHigh_ = shared;
+        while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
+    }
+
+    // Only in ASCII is no position worth more than 100, which the bounds below rely on: a
+    // position where both strings move on gives at most 100, a swap 120 over two positions, a
+    // letter of one string alone 50. With m and M the shorter and longer of the remaining
+    // lengths, the rest adds at most 50 (m + M) to the total and at least M positions. A
+    // matching position leaves that bound as it was, so it is tested after the others only.
+    //
+    // Over every length the rest could have, the bound is highest when both rests are as long,
+    // (total + 100 r) / (positions + r), and never falls below 50: when that too is out of
+    // reach, so is every later candidate that shares the bytes read so far, as long as the
+    // floor does not fall.
+    const bool bounded = floor >= 0 && wordAscii_ && firstHigh_ == length;
+    if (bounded && shared >= hopelessFrom_ && floor >= hopelessFloor_) {
+        carried_ = shared;
+        return 0;
+    }
+    if (shared < hopelessFrom_) hopelessFrom_ = kNever;
+    carried_ = length;
+
+    // The steps that read only shared bytes are taken over: a step that starts at candidate
+    // offset j reads offsets j and j + 1 at most.
+    int32_t k = stateCount_ - 1;
+    while (k > 0 && states_[k - 1].y + 1 >= shared) --k;
+    stateCount_ = k + 1;
+
+    auto beyondReach = [&](const ScoreState& s) {
+        const int32_t rx = wordLength_ - s.x, ry = length - s.y;
+        const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
+        if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
+        if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
+            hopelessFrom_ = stateCount_ > 1 ? states_[stateCount_ - 2].y + 2 : 0;
+            hopelessFloor_ = floor;
+        }
+        return true;
+    };
+    ScoreState s = states_[k];
+    if (bounded && beyondReach(s)) return 0;
+    for (;;) {
+        const bool match = word_[s.x] == candidate[s.y];
+        if (!step(word_, candidate, s)) break;
+        states_[stateCount_++] = s;
+        if (bounded && !match && beyondReach(s)) return 0;
+    }
+    return finalScore(word_, candidate, s);
 }
 
 int16_t matchPattern(const char* pattern, const char* word) {

@@ -20,19 +20,54 @@ int16_t phoneticScore(const char* word, const char* candidate);
 int16_t matchPattern(const char* pattern, const char* word);
 int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 
+// Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
+// the candidate, and the running sums of the score.
+struct ScoreState {
+    int32_t x, y;
+    int32_t total, positions;
+};
+
 // A score function bound to one misspelled word, for walks that score a whole lexicon against
-// it: what depends on the word alone (its phonetic code) is worked out once. score(candidate)
-// always equals function(word, candidate).
+// it: what depends on the word alone (its length, its phonetic code) is worked out once, and
+// the comparison steps that a candidate shares with the one before it (sorted words share
+// their beginnings) are not done again. score(candidate) always equals function(word,
+// candidate). score(candidate, floor) equals it whenever that is above floor; otherwise it is
+// some value no higher than floor (0 when the work was cut short), which a full list refuses
+// all the same.
 class Scorer {
 public:
     Scorer(ScoreFunction function, const char* word);
-    int16_t operator()(const char* candidate) const;
+    int16_t operator()(const char* candidate, int floor = -1);
+    // The same for a candidate of `length` bytes whose first `shared` bytes are those of the
+    // candidate given before it; restart() forgets that candidate.
+    int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1);
+    void restart();
 
 private:
+    static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
+
     ScoreFunction function_;
     const char* word_;
     bool phonetic_;
+    bool typographical_;  // the function is typographicalScore or built on it
+    bool incremental_ = false;
+    bool wordAscii_ = true;
+    int32_t wordLength_;
     char code_[64];
+    // The last candidate given to operator() (kept for the next to compare with), the states
+    // after each step of the last candidate compared (the first is the start), and the offset
+    // of that candidate's first byte above 0x7F (its length when none).
+    char previous_[kMaxLength + 1] = {};
+    int32_t previousLength_ = 0;
+    int32_t firstHigh_ = 0;
+    int32_t stateCount_ = 1;
+    int32_t carried_ = 0;  // bytes the next candidate can share with the one the states are of
+    // Candidates that share this many bytes with the one the states are of cannot beat a floor
+    // of hopelessFloor_ or more.
+    static constexpr int32_t kNever = 0x7FFFFFFF;
+    int32_t hopelessFrom_ = kNever;
+    int hopelessFloor_ = 0;
+    ScoreState states_[2 * kMaxLength + 2];
 };
 
 }  // namespace orth

@@ -20,6 +20,12 @@ struct SuggestionList {
     int32_t capacity;
 
     bool full() const { return count >= capacity; }
+    // The score a candidate must beat to be taken: scores of 0 or less never are, and a full
+    // list takes only what beats its last entry.
+    int floor() const {
+        if (capacity <= 0) return 0x7FFF;
+        return full() ? entries[count - 1].score : 0;
+    }
 };
 
 // Ranked insertion: refused when the list is full and the score does not beat the last entry,
