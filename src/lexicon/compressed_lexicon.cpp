@@ -525,7 +525,7 @@ struct WordVisitorSink {
     WordVisitorSink(const SegmentDescriptor& d, SegmentWordVisitor v, void* data) : visitor(v), visitorData(data) {
         std::memcpy(word, d.key.bytes, kSegmentKeySize);
     }
-    int start(int sharedTail) {
+    int start(int sharedTail, uint32_t) {
         shared = first ? 0 : kSegmentKeySize + sharedTail;
         first = false;
         return 0;
