@@ -164,6 +164,50 @@ TEST(Blocks, GetBlockCutsToTheBuffer) {
     EXPECT_TRUE(out.guardsIntact() && none.guardsIntact());
 }
 
+// Sizes and counts that a host gets wrong, and edits where the last check found no word (the
+// cursor holds -3 then): each has a defined answer and writes nothing outside the buffers.
+TEST(Blocks, CallerErrorsHaveAnAnswerAndStayInTheBuffers) {
+    Session s;
+    char text[] = "one two";
+    EXPECT_EQ(ORTH_OpenBlock(s, text, 3, -5, 1), ORTH_BUFFER_TOO_SMALL_ERR);
+    int16_t b = ORTH_OpenBlock(s, text, 7, 16, 1);
+    ASSERT_GE(b, 0);
+    for (int16_t size : {1, 0, -1}) {
+        GuardedBuffer word(size > 0 ? size : 0), deleted(size > 0 ? size : 0);
+        EXPECT_EQ(ORTH_GetBlockWord(s, b, word.data(), size), 0) << size;
+        if (size == 1) {
+            EXPECT_EQ(word.str(), "");
+        }
+        EXPECT_EQ(ORTH_DelBlockText(s, b, -5), 0);
+        EXPECT_EQ(blockText(s, b), "one two");
+        ASSERT_EQ(ORTH_SetBlockCursor(s, b, 4), 0);
+        EXPECT_EQ(ORTH_DelBlockWord(s, b, deleted.data(), size), 3) << size;
+        if (size == 1) {
+            EXPECT_EQ(deleted.str(), "");
+        }
+        EXPECT_EQ(blockText(s, b), "one");
+        EXPECT_TRUE(word.guardsIntact() && deleted.guardsIntact()) << size;
+        ASSERT_EQ(ORTH_InsertBlockText(s, b, " two"), 0);
+        ASSERT_EQ(ORTH_SetBlockCursor(s, b, 0), 0);
+    }
+
+    ASSERT_EQ(ORTH_SetBlockCursor(s, b, 7), 0);
+    EXPECT_EQ(ORTH_CheckBlock(s, b, nullptr, 0, nullptr, 0), 64);
+    ASSERT_EQ(info(s, b).cursor, ORTH_NOT_FOUND_ERR);
+    GuardedBuffer word(64), deleted(64);
+    EXPECT_EQ(ORTH_GetBlockWord(s, b, word.data(), 64), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(ORTH_InsertBlockText(s, b, "x"), ORTH_BUFFER_TOO_SMALL_ERR);
+    EXPECT_EQ(ORTH_DelBlockText(s, b, 2), 0);
+    EXPECT_EQ(ORTH_ReplaceBlockWord(s, b, "x"), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(ORTH_DelBlockWord(s, b, deleted.data(), 64), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(deleted.str(), "");
+    EXPECT_EQ(blockText(s, b), "one two");
+    EXPECT_EQ(ORTH_CheckBlock(s, b, word.data(), 64, nullptr, 0), 64);
+    EXPECT_EQ(ORTH_NextBlockWord(s, b), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(info(s, b).cursor, 7);  // at the end, where checking can start again
+    EXPECT_TRUE(word.guardsIntact() && deleted.guardsIntact());
+}
+
 TEST(Blocks, BadHandlesAreLogged) {
     Session s;
     LogCapture log;

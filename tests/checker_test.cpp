@@ -286,6 +286,30 @@ TEST(Checker, SplitWords) {
     EXPECT_EQ(checkWord(s, std::string(63, 'q').c_str()).result, 0x01);
 }
 
+// A check call allocates its copy of the lexicon list and nothing per word: a text of many
+// words, through every fall-back of the look-up, costs what a text of one word costs.
+TEST(Checker, AllocatesNothingPerWord) {
+    Session s;
+    makeLex(s, {{"the"}, {"London"}, {"book"}, {"case"}, {"well"}, {"known"}, {"\xE9"
+                                                                             "cole"}});
+    ORTH_SetOption(s, ORTH_SPLIT_WORDS_OPT | ORTH_REPORT_DOUBLED_WORDS_OPT | ORTH_REPORT_MIXED_CASE_OPT, 1);
+    ORTH_SetOption(s, ORTH_ALLOW_ACCENTED_CAPS_OPT, 0);
+    // exact, lower-first, all capitals, possessive, split, hyphenated, accented capitals
+    const std::string words = "the The THE London's bookcase well-known ECOLE Ecole ";
+    auto allocations = [&](const std::string& text) {
+        GuardedBuffer word(64), replacement(64);
+        int32_t cursor = 0;
+        orth::test::resetAllocationCount();
+        EXPECT_EQ(ORTH_CheckString(s, text.c_str(), &cursor, word.data(), 64, replacement.data(), 64), 64) << word.str();
+        return orth::test::allocationCount();
+    };
+    std::string many;
+    for (int i = 0; i < 100; ++i) many += words;
+    const long one = allocations("the");
+    EXPECT_EQ(allocations(words), one);
+    EXPECT_EQ(allocations(many), one);
+}
+
 TEST(Checker, HyphenAndApostropheSplitsMoveTheCursorToTheFailingPart) {
     struct Case {
         Opts opts;

@@ -224,11 +224,7 @@ TEST(CompressedLexicon, OutOfMemoryWhileOpeningLeavesNothingAllocated) {
         Reader r(path);
         orth::test::failAllocationAt(0);
         if (r.result() == 0) break;
-        if (nth == 1) {  // the file layer's own record: the file cannot be opened
-            EXPECT_EQ(r.result(), ORTH_FILE_OPEN_ERR);
-            EXPECT_EQ(log.messages(), std::vector<std::string>{"file open(" + path + ") failed"});
-            continue;
-        }
+        // the file layer's own record first: a file there but without memory is not missing
         EXPECT_EQ(r.result(), ORTH_OUT_OF_MEMORY_ERR) << nth;
         EXPECT_EQ(log.messages(), std::vector<std::string>{path + ": out of memory"}) << nth;
         ASSERT_LT(nth, 20);

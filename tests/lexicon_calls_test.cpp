@@ -172,6 +172,19 @@ TEST(LexiconCalls, WordsAreCutTo63CharactersOnAddAndFind) {
     EXPECT_EQ(ORTH_DelFromLex(s, lex, longWord.substr(0, 63).c_str()), 0);
 }
 
+// A host that passes no word gets an answer, not a crash: nothing is added, found or deleted.
+TEST(LexiconCalls, AMissingWordIsNeitherAddedNorFound) {
+    Session s;
+    int16_t lex = createTemporary(s);
+    ASSERT_EQ(ORTH_AddToLex(s, lex, "cat", 'a', "dog"), 0);
+    EXPECT_EQ(ORTH_AddToLex(s, lex, nullptr, 'i', nullptr), ORTH_INVALID_WORD_ERR);
+    GuardedBuffer other(8);
+    EXPECT_EQ(ORTH_FindLexWord(s, lex, nullptr, other.data(), 8), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(other.str(), std::string(8, '\x7e'));
+    EXPECT_EQ(ORTH_DelFromLex(s, lex, nullptr), ORTH_NOT_FOUND_ERR);
+    EXPECT_EQ(listing(s, lex), std::string("cat\tadog\0\0", 10));
+}
+
 TEST(LexiconCalls, FindFollowsTheSessionsCaseSensitivity) {
     Session s;
     int16_t lex = createTemporary(s);

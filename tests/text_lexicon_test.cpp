@@ -668,7 +668,7 @@ TEST(TextLexicon, OutOfMemoryIsReportedAndLeavesTheFile) {
     auto returning = [&](int r) { return "ORTH_OpenLex(" + path + "): returning " + std::to_string(r); };
     // the record, the file's buffer, the entry table, then the copies of cat, teh and the
     const Lines expected[] = {
-        {"out of memory", returning(-12)},      {path + ": file open error", returning(-4)},
+        {"out of memory", returning(-12)},      {"out of memory", returning(-12)},
         {"out of memory", returning(-12)},      {"Can't load " + path, returning(-12)},
         {"Can't load " + path, returning(-12)}, {"Can't load " + path, returning(-12)},
     };

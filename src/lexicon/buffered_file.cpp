@@ -7,12 +7,16 @@
 
 namespace orth {
 
-BufferedFile* openBufferedFile(const char* path, bool forWriting) {
+BufferedFile* openBufferedFile(const char* path, bool forWriting, bool* noMemory) {
+    if (noMemory) *noMemory = false;
     if (!path) return nullptr;
     // The record comes first, so that running out of memory never leaves a file created or
     // truncated behind.
     void* memory = allocate(sizeof(BufferedFile));
-    if (!memory) return nullptr;
+    if (!memory) {
+        if (noMemory) *noMemory = true;
+        return nullptr;
+    }
     platform::FileHandle h = forWriting ? platform::createForWrite(path) : platform::openForRead(path);
     if (h == platform::kInvalidFile) {
         release(memory);

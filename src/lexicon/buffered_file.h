@@ -59,7 +59,7 @@ public:
     bool writing() const { return writing_; }
 
 private:
-    friend BufferedFile* openBufferedFile(const char* path, bool forWriting);
+    friend BufferedFile* openBufferedFile(const char* path, bool forWriting, bool* noMemory);
     friend bool closeBufferedFile(BufferedFile* file);
 
     bool refill();
@@ -79,8 +79,9 @@ private:
 };
 
 // Reading opens an existing file read-only; writing creates the file or truncates it. Null
-// when the platform call fails or memory runs out (then no file was created).
-BufferedFile* openBufferedFile(const char* path, bool forWriting);
+// when the platform call fails or memory runs out (then no file was created); `noMemory`, when
+// given, tells which, so that a caller can report running out of memory as such.
+BufferedFile* openBufferedFile(const char* path, bool forWriting, bool* noMemory = nullptr);
 
 // Writes out pending bytes, closes the handle and releases the record (null is accepted).
 // True only when every write, the last one included, and the close itself succeeded: a file

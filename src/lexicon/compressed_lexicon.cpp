@@ -327,8 +327,14 @@ SegmentKey segmentKeyOf(const char* word) {
 }
 
 int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cacheBudget) {
-    BufferedFile* file = openBufferedFile(path, false);
+    bool noMemory = false;
+    BufferedFile* file = openBufferedFile(path, false, &noMemory);
     if (!file) {
+        // A file that is there but could not be given a buffer is no missing file.
+        if (noMemory) {
+            writeLog("%s: out of memory", path);
+            return ORTH_OUT_OF_MEMORY_ERR;
+        }
         writeLog("file open(%s) failed", path);
         return ORTH_FILE_OPEN_ERR;
     }

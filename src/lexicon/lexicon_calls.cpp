@@ -159,6 +159,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_AddToLex(int16_t sid, int16_t lex, co
     LexiconSlot slot = *f.lex;
     uint32_t options = f.options;
     f.leave();
+    // A missing word is no word to add; an empty entry made from it would reach the user's file.
+    if (!word) return ORTH_INVALID_WORD_ERR;
     char normalized[kWordBufferSize];
     normalizeWord(word, options, normalized);
     const LexiconOps* ops = lexiconOps(slot.kind);
@@ -170,6 +172,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_DelFromLex(int16_t sid, int16_t lex, 
     if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
+    if (!word) word = "";  // a missing word is taken as the empty one, as the check calls take it
     const LexiconOps* ops = lexiconOps(slot.kind);
     int16_t result = ops && ops->remove ? ops->remove(slot.record, word) : int16_t(ORTH_NOT_SUPPORTED_ERR);
     if (result < 0) writeLog("ORTH_DelFromLex: returning %hd", result);
@@ -183,6 +186,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_FindLexWord(int16_t sid, int16_t lex,
     LexiconSlot slot = *f.lex;
     uint32_t options = f.options;
     f.leave();
+    if (!word) word = "";  // a missing word is taken as the empty one, as the check calls take it
     char normalized[kWordBufferSize];
     normalizeWord(word, options, normalized);
     int16_t result =

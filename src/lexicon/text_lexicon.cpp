@@ -273,8 +273,14 @@ int16_t reloadIfChanged(TextLexicon& lex) {
 
 int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     // A path cut to fit would name another file, and the saves would go there.
-    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openBufferedFile(path, false) : nullptr;
+    bool noMemory = false;
+    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openBufferedFile(path, false, &noMemory) : nullptr;
     if (!f) {
+        // Running out of memory is not the file's fault: the host must not take it for missing.
+        if (noMemory) {
+            writeLog("out of memory");
+            return ORTH_OUT_OF_MEMORY_ERR;
+        }
         writeLog("%s: file open error", path);
         return ORTH_FILE_OPEN_ERR;
     }
