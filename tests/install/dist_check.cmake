@@ -27,5 +27,15 @@ string(REPLACE "\r" "" out "${out}")
 if(NOT status EQUAL 1 OR NOT out STREQUAL "recieve\n")
   message(FATAL_ERROR "orth.exe in ${DIST}: exit ${status}, output '${out}', errors '${err}'")
 endif()
+# Standard input is read as it is on disk there too: a Ctrl-Z byte does not end it, and CR LF
+# is the tool's to handle.
+string(ASCII 26 ctrl_z)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/dist_stdin.txt "teh\r\ncat${ctrl_z} teh\r\n")
+execute_process(COMMAND ${EMULATOR} ${DIST}/orth.exe check --json --suggestions 0 --no-personal
+                INPUT_FILE ${CMAKE_CURRENT_BINARY_DIR}/dist_stdin.txt
+                WORKING_DIRECTORY ${DIST} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 1 OR NOT out MATCHES "\"line\": 2, \"column\": 6, \"offset\": 10, \"word\": \"teh\"")
+  message(FATAL_ERROR "orth.exe check from stdin: exit ${status}, output '${out}', errors '${err}'")
+endif()
 message(NOTICE "dist: ${count} exports in orth.def, every file present, the tool runs from the folder")
-message(NOTICE "dist: 3 passed, 0 failed")
+message(NOTICE "dist: 4 passed, 0 failed")

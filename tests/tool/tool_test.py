@@ -324,6 +324,39 @@ class Dictionaries(ToolCase):
         r = self.orth("check", "--dict", "br", "--list", stdin=b"The colour of the color.\n", env=env)
         if r.returncode != 2:  # British English is built where all dictionaries are
             self.assertEqual(r.stdout, b"color\n")
+        # A profile brings its option defaults, which flags still override: French splits
+        # contracted words, German accepts two words run together.
+        for args, text, expected in ((["--dict", "fr"], "l'homme est ici\n", b""),
+                                     (["--dict", "fr", "--no-split-contracted"], "l'homme est ici\n", b"l'homme\n"),
+                                     (["--dict", "ge"], "Baumgrün\n", b""),
+                                     (["--dict", "ge", "--no-split-words"], "Baumgrün\n", "Baumgrün\n".encode())):
+            r = self.orth("check", "--list", *args, stdin=text.encode(), env=env)
+            if r.returncode != 2:
+                self.assertEqual(r.stdout, expected, args)
+
+    def test_dictionaries_by_name_by_path_and_in_order(self):
+        # The tiny list stands in for American English in a folder of its own: --dict-dir is
+        # searched before ORTH_DICT_PATH, whose folders are searched in order.
+        os.mkdir(self.path("dicts"))
+        with open(self.path("tiny.clx"), "rb") as f:
+            tiny = f.read()
+        for name in ("ortham2.clx", "orthzz2.clx"):
+            with open(os.path.join(self.path("dicts"), name), "wb") as f:
+                f.write(tiny)
+        text = b"sentence cat\n"  # "sentence" is English, not in the tiny list
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        self.assertEqual(self.orth("check", "--list", stdin=text, env=env).stdout, b"")
+        self.assertEqual(self.orth("check", "--list", "--dict-dir", self.path("dicts"), stdin=text, env=env).stdout,
+                         b"sentence\n")
+        env = dict(self.env, ORTH_DICT_PATH=self.path("none") + ":" + self.path("dicts") + ":" + DICT_DIR)
+        self.assertEqual(self.orth("check", "--list", stdin=text, env=env).stdout, b"sentence\n")
+        # A name outside the language profiles follows their file names.
+        self.assertEqual(self.orth("check", "--list", "--dict", "zz", stdin=text, env=env).stdout, b"sentence\n")
+        # Several dictionaries: a word in any of them is correct.
+        self.write("extra.txt", "sentence\n")
+        self.assertEqual(self.orth("compress", "-o", self.path("extra.clx"), self.path("extra.txt")).returncode, 0)
+        r = self.check("--dict", self.path("extra.clx"), "--list", stdin=text + b"zorp\n")
+        self.assertEqual((r.returncode, r.stdout), (1, b"zorp\n"), r.stderr)
 
 
 if __name__ == "__main__":

@@ -86,10 +86,18 @@ struct LexiconChoice {
     bool personalGiven() const { return !personal.empty(); }
 };
 
-// Remembers argv[0], from which the tool finds the dictionaries that lie beside it.
-void setProgramPath(const char* argv0);
+// Remembers argv, from whose first entry the tool finds the dictionaries that lie beside it.
+// On Windows it also takes the command line in UTF-16, for wordArgument.
+void setArguments(int argc, char** argv);
 
-// The personal dictionary that is used when none is named: $HOME/.orth.tlx.
+// The text of the argument at argv[i] (any slice of main's argv) in UTF-8. POSIX hands the
+// bytes over as typed; Windows gives argv in the ANSI code page, which would turn "crème"
+// into bytes that are not UTF-8 and "Łódź" into "Lódz", so there it comes from the UTF-16
+// command line. File names stay in argv, where the file functions expect them.
+std::string wordArgument(char** at);
+
+// The personal dictionary that is used when none is named: $HOME/.orth.tlx (on Windows,
+// where HOME is seldom set, %USERPROFILE%\.orth.tlx).
 std::string defaultPersonalPath();
 
 // An engine session with the chosen lexicons open, in precedence order: an optional temporary

@@ -222,7 +222,8 @@ const char* const kLexiconHelp =
     "                          file; repeatable, consulted in order [am]\n"
     "  --dict-dir DIR          look for dictionaries in DIR first (repeatable)\n"
     "  --personal FILE.tlx     your own dictionary, consulted before the others\n"
-    "                          [$HOME/.orth.tlx when it exists]\n"
+    "                          [$HOME/.orth.tlx when it exists; on Windows\n"
+    "                          %USERPROFILE%\\.orth.tlx if HOME is not set]\n"
     "  --no-personal           use no personal dictionary\n"
     "Dictionaries by name are looked for in the --dict-dir folders, the folders of\n"
     "ORTH_DICT_PATH (separated by ':', on Windows by ';'), beside the tool, and the\n"
@@ -379,10 +380,46 @@ bool looksCompressed(const std::string& path) {
 
 }  // namespace
 
-void setProgramPath(const char* argv0) { programPath = argv0 ? argv0 : ""; }
+namespace {
+char** argumentBase = nullptr;
+int argumentCount = 0;
+std::vector<std::string> utf8Arguments;  // Windows: argv from the UTF-16 command line
+}  // namespace
+
+void setArguments(int argc, char** argv) {
+    programPath = argc > 0 && argv[0] ? argv[0] : "";
+    argumentBase = argv;
+    argumentCount = argc;
+#ifdef _WIN32
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    // The two parsers split a command line alike but for odd quoting; where they differ in
+    // count, the ANSI arguments are all there is.
+    if (wide && count == argc) {
+        for (int i = 0; i < count; ++i) {
+            int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+            std::string text(n > 0 ? static_cast<size_t>(n) : 1, '\0');
+            if (n > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), n, nullptr, nullptr);
+            text.resize(std::strlen(text.c_str()));
+            utf8Arguments.push_back(std::move(text));
+        }
+    }
+    if (wide) LocalFree(wide);
+#endif
+}
+
+std::string wordArgument(char** at) {
+    const std::ptrdiff_t i = argumentBase ? at - argumentBase : -1;
+    if (i >= 0 && i < argumentCount && static_cast<size_t>(i) < utf8Arguments.size())
+        return utf8Arguments[static_cast<size_t>(i)];
+    return *at;
+}
 
 std::string defaultPersonalPath() {
     const char* home = std::getenv("HOME");
+#ifdef _WIN32
+    if (!home || !*home) home = std::getenv("USERPROFILE");
+#endif
     if (!home || !*home) return {};
     return std::string(home) + "/.orth.tlx";
 }

@@ -94,13 +94,14 @@ int runLex(int argc, char** argv) {
             }
         } else if (optionValue(argc, argv, i, "--other", value)) {
             if (value.empty()) return kError;
-            other = value;
+            // The word itself, from "--other WORD" or "--other=WORD".
+            other = arg == "--other" ? wordArgument(argv + i) : wordArgument(argv + i).substr(8);
             otherGiven = true;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
             error("lex: unknown option '%s' (see orth lex --help)", argv[i]);
             return kError;
         } else if (arg != "--") {
-            words.emplace_back(arg);
+            words.push_back(wordArgument(argv + i));
         }
     }
 

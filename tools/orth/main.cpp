@@ -1,5 +1,9 @@
 // orth: the command-line front end of the orth spelling checker.
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "cli.h"
 
@@ -18,7 +22,12 @@ const char* const kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::setProgramPath(argv[0]);
+    cli::setArguments(argc, argv);
+#ifdef _WIN32
+    // Input is read as it is on disk: CR LF stays for the columns and offsets, and a Ctrl-Z
+    // byte does not end it.
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     if (argc < 2) {
         std::fputs(kUsage, stderr);
         return cli::kError;

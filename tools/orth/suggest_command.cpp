@@ -24,7 +24,7 @@ int runSuggest(int argc, char** argv) {
         std::string_view arg = argv[i];
         std::string value;
         if (arg.empty() || arg[0] != '-') {
-            words.emplace_back(arg);
+            words.push_back(wordArgument(argv + i));
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kSuggestHelp, stdout);
             std::fputs(kLexiconHelp, stdout);
