@@ -196,7 +196,7 @@ TEST(CompressedLexicon, OpenRefusesBrokenFilesWithTheirResultAndLogLine) {
 TEST(CompressedLexicon, UnknownSectionsAndEmptySuffixTablesAreAccepted) {
     TempDir dir;
     std::string path = dir.file("extra.clx");
-    // The worked file with a section 9 of three bytes between sections 3 and 5.
+    // The worked file with an unknown section (id 9, three bytes) between the suffixes and the data.
     std::string bytes = kWorkedFile;
     bytes.insert(kWorkedFile.find(kWorkedData), section(9, "xyz"));
     writeBytes(path, bytes);
@@ -205,7 +205,7 @@ TEST(CompressedLexicon, UnknownSectionsAndEmptySuffixTablesAreAccepted) {
         ASSERT_EQ(r.result(), 0);
         EXPECT_EQ(r.find("catalogs", true), ORTH_IGNORE_ACTION);
     }
-    // Without section 3 no suffix code is valid: a word that uses one is not found, the rest is.
+    // Without the suffix tables no suffix code is valid: a word that uses one is not found, the rest is.
     writeBytes(path, be32(0x57000501) + kLanguageSection + kSizeSection + kWorkedData + kWorkedIndex);
     Reader r(path);
     ASSERT_EQ(r.result(), 0);

@@ -174,7 +174,7 @@ TEST(Compressor, SuffixFileFillsTheSimpleThenTheExtendedTable) {
     EXPECT_EQ(plain.suffixLines, -1);  // untouched without a suffix file
     EXPECT_EQ(dataOf(plain.bytes), hexBytes("00 00"));
     EXPECT_EQ(plain.bytes.substr(plain.bytes.size() - 11), hexBytes("61 00 00 | 00 00 00 00 | 00 00 00 02"));
-    // Section 3 is written even when both tables are empty.
+    // The suffix tables are written even when both are empty.
     EXPECT_NE(plain.bytes.find(hexBytes("00 00 00 03 | 00 00 00 08 | 00 00 00 00 | 00 00 00 00")), std::string::npos);
 }
 
