@@ -11,19 +11,6 @@ using namespace orthtest;
 
 namespace {
 
-struct Entry {
-    const char* word;
-    int16_t action = ORTH_IGNORE_ACTION;
-    const char* other = nullptr;
-};
-
-int16_t makeLex(int16_t s, std::initializer_list<Entry> entries) {
-    int16_t lex = ORTH_CreateLex(s, nullptr, ORTH_LANG_AMERICAN_ENGLISH);
-    EXPECT_GE(lex, 0);
-    for (const Entry& e : entries) EXPECT_EQ(ORTH_AddToLex(s, lex, e.word, e.action, e.other), 0) << e.word;
-    return lex;
-}
-
 // Options relative to the initial word.
 struct Opts {
     uint32_t on = 0, off = 0;

@@ -20,19 +20,6 @@ constexpr uint32_t kPhonetic = ORTH_PHONETIC_SUGGESTIONS_OPT;
 constexpr uint32_t kSplit = ORTH_SUGGEST_SPLIT_WORDS_OPT;
 constexpr uint32_t kStrip = ORTH_STRIP_POSSESSIVES_OPT;
 
-struct Entry {
-    const char* word;
-    int16_t action = ORTH_IGNORE_ACTION;
-    const char* other = nullptr;
-};
-
-int16_t memoryLex(int16_t s, std::initializer_list<Entry> entries) {
-    int16_t lex = ORTH_CreateLex(s, nullptr, ORTH_LANG_AMERICAN_ENGLISH);
-    EXPECT_GE(lex, 0);
-    for (const Entry& e : entries) EXPECT_EQ(ORTH_AddToLex(s, lex, e.word, e.action, e.other), 0) << e.word;
-    return lex;
-}
-
 // The suggestion bits of the option word set to exactly `bits`; the checking bits keep their
 // initial values unless the test changes them.
 void suggestOptions(int16_t s, uint32_t bits) {
@@ -92,7 +79,7 @@ protected:
 
 TEST(Suggest, WorkedWordsTakeTheCaseAndEndingOfTheWord) {
     Session s;
-    memoryLex(s, {{"the"}, {"dogs"}, {"in"}});
+    makeLex(s, {{"the"}, {"dogs"}, {"in"}});
     suggestOptions(s, kTypo | kStrip);
     // The transposition THE (73) and the scan's "the" (71, capitalised by the last pass) meet
     // side by side; the first of that spelling goes, so the later copy stays.
@@ -114,14 +101,14 @@ TEST(Suggest, WorkedWordsTakeTheCaseAndEndingOfTheWord) {
 TEST(Suggest, StoredPossessivesGetNoSecondEnding) {
     Session s;
     suggestOptions(s, kTypo);  // stored as given, ending included
-    memoryLex(s, {{"tech's"}, {"techs"}});
+    makeLex(s, {{"tech's"}, {"techs"}});
     suggestOptions(s, kTypo | kStrip);
     EXPECT_EQ(suggestions(s, "teh's", 9), (List{{"tech's", typo("teh's", "tech's")}, {"techs'", typo("teh's", "techs")}}));
 }
 
 TEST(Suggest, SplitsIntoTwoCorrectWordsOfTwoLettersOrMore) {
     Session s;
-    memoryLex(s, {{"in"}, {"the"}, {"a"}, {"lot"}});
+    makeLex(s, {{"in"}, {"the"}, {"a"}, {"lot"}});
     suggestOptions(s, kSplit);
     EXPECT_EQ(suggestions(s, "inthe", 50), (List{{"in the", typo("inthe", "in the")}}));
     EXPECT_EQ(suggestions(s, "alot", 50), List{});
@@ -132,7 +119,7 @@ TEST(Suggest, SplitsIntoTwoCorrectWordsOfTwoLettersOrMore) {
 // The edits start at depth 10 (transpositions, deletions) and 30 (wildcard patterns); at 30 and
 // below the compressed dictionary is scanned only when the memory lexicon offered nothing.
 TEST_F(WithCompressed, DepthThresholds) {
-    memoryLex(s, {{"the"}});
+    makeLex(s, {{"the"}});
     suggestOptions(s, kTypo);
     ASSERT_GT(typo("dgo", "the"), 0);
     ASSERT_GT(typo("cot", "the"), 0);
@@ -158,7 +145,7 @@ TEST_F(WithCompressed, DepthThresholds) {
 
 TEST_F(WithCompressed, ShallowScanReachesTheDictionaryWhenNothingElseOffers) {
     suggestOptions(s, kTypo);
-    const int16_t user = memoryLex(s, {});
+    const int16_t user = makeLex(s, {});
     auto has = [](const List& list, const char* word) {
         return std::find_if(list.begin(), list.end(), [&](const auto& e) { return e.first == word; }) != list.end();
     };
@@ -174,7 +161,7 @@ TEST_F(WithCompressed, ShallowScanReachesTheDictionaryWhenNothingElseOffers) {
 
 TEST(Suggest, PhoneticAloneTriesNoEditsAndOffersSoundAlikes) {
     Session s;
-    memoryLex(s, {{"phone"}, {"bone"}, {"one"}, {"fon"}});
+    makeLex(s, {{"phone"}, {"bone"}, {"one"}, {"fon"}});
     suggestOptions(s, kPhonetic);
     // "fon" and "phone" code as FN; bone (BN) and one (N) do not, though "one" is a deletion of "fone".
     EXPECT_EQ(suggestions(s, "fone", 50), (List{{"fon", typo("fone", "fon")}, {"phone", typo("fone", "phone")}}));
@@ -182,7 +169,7 @@ TEST(Suggest, PhoneticAloneTriesNoEditsAndOffersSoundAlikes) {
 
 TEST(Suggest, EditsPassWhatTheCheckerAccepts) {
     Session s;
-    memoryLex(s, {});
+    makeLex(s, {});
     suggestOptions(s, kTypo);
     ORTH_SetOption(s, ORTH_IGNORE_ALL_CAPS_WORDS_OPT, 1);
     List list = suggestions(s, "XQZ", 10);
@@ -195,8 +182,8 @@ TEST(Suggest, EditsPassWhatTheCheckerAccepts) {
 
 TEST(Suggest, FullListRefusesAnEqualScoreAndTakesABetterOne) {
     Session s;
-    memoryLex(s, {{"cat"}});                           // slot 0, scanned last
-    memoryLex(s, {{"catq"}, {"cats"}, {"catz"}});      // slot 1, scanned first
+    makeLex(s, {{"cat"}});                           // slot 0, scanned last
+    makeLex(s, {{"catq"}, {"cats"}, {"catz"}});      // slot 1, scanned first
     suggestOptions(s, kTypo);
     ASSERT_EQ(typo("cat", "catq"), typo("cat", "catz"));
     EXPECT_EQ(suggestions(s, "cat", 9, 2), (List{{"cat", 100}, {"catq", typo("cat", "catq")}}));
@@ -237,7 +224,7 @@ TEST(Suggest, ChangeEntriesAndExclusionsAcrossSlots) {
 
 TEST(Suggest, OutputBuffer) {
     Session s;
-    memoryLex(s, {{"cats"}, {"cat"}});
+    makeLex(s, {{"cats"}, {"cat"}});
     suggestOptions(s, kTypo);
     const List both{{"cat", 100}, {"cats", 87}};
     ASSERT_EQ(suggestions(s, "cat", 9), both);
@@ -266,7 +253,7 @@ TEST(Suggest, OutputBuffer) {
 
 TEST(Suggest, BadInputHasDefinedResults) {
     Session s;
-    memoryLex(s, {{"the"}, {"cat"}});
+    makeLex(s, {{"the"}, {"cat"}});
     suggestOptions(s, kTypo | kStrip | kSplit | kPhonetic);
     const std::string w63(63, 'a'), w200(200, 't');
     for (const char* word : {"", "'", "'''", "'s", w63.c_str(), w200.c_str()}) {
@@ -298,7 +285,7 @@ TEST(Suggest, SessionAndMemoryFailures) {
     EXPECT_EQ(ORTH_Suggest(-1, "teh", 50, buffer, 64, scores, 4), ORTH_BAD_SESSION_ID_ERR);
     EXPECT_EQ(ORTH_Suggest(999, "teh", 50, buffer, 64, scores, 4), ORTH_BAD_SESSION_ID_ERR);
     Session s;
-    memoryLex(s, {{"the"}});
+    makeLex(s, {{"the"}});
     orth::test::failAllocationAt(1);
     EXPECT_EQ(ORTH_Suggest(s, "teh", 50, buffer, 64, scores, 4), ORTH_OUT_OF_MEMORY_ERR);
     orth::test::failAllocationAt(2);

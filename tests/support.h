@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -119,6 +120,21 @@ private:
     size_t size_;
     std::vector<char> bytes_;
 };
+
+// One word of a lexicon made for a test: ignored unless another action is given.
+struct Entry {
+    const char* word;
+    int16_t action = ORTH_IGNORE_ACTION;
+    const char* other = nullptr;
+};
+
+// A temporary lexicon in session s holding the entries; returns its id.
+inline int16_t makeLex(int16_t s, std::initializer_list<Entry> entries) {
+    int16_t lex = ORTH_CreateLex(s, nullptr, ORTH_LANG_AMERICAN_ENGLISH);
+    EXPECT_GE(lex, 0);
+    for (const Entry& e : entries) EXPECT_EQ(ORTH_AddToLex(s, lex, e.word, e.action, e.other), 0) << e.word;
+    return lex;
+}
 
 // Opens a session for a test and closes it at the end.
 class Session {
