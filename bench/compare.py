@@ -11,7 +11,8 @@ What is measured, each figure the median of several runs:
   engine        ORTH_CheckString on one core and with 1, 2, 4 and all cores, one session per
                 thread, and ORTH_OpenLex (bench/engine_bench);
   suggestions   time per misspelling and how often the intended word comes first or among the
-                first five (orth: bench/suggest_quality; the peers through `-a`).
+                first five (orth: bench/suggest_quality at depths 50, 75 and 100; the peers through
+                `-a`), on the same evenly spread sample of each misspelling list for everyone.
 
 The peers run twice: with dictionaries built from the very word list orth's ortham2.clx is
 built from (aspell master, hunspell .dic with an empty .aff), which is the fair comparison,
@@ -117,22 +118,32 @@ def prepare(data, orth_list):
     return facts
 
 
-def read_misspellings(paths):
-    """(misspelling, intended) pairs; items with spaces and unknown intended words are left out."""
+def read_misspellings(path):
+    """(misspelling, intended) pairs of one list; items with spaces (written "_"), the unknown
+    intended word "?", misspellings equal to their word and words too long for the engine are
+    left out. bench/suggest_quality reads the lists by the same rules."""
     pairs = []
-    for path in paths:
-        intended = None
-        for line in path.read_text(encoding="latin-1").splitlines():
-            line = line.strip()
-            if not line:
-                continue
-            if line.startswith("$"):
-                intended = line[1:]
-                continue
-            wrong = line.split()[0]  # holbrook adds a frequency after the word
-            if intended and intended != "?" and "_" not in intended and "_" not in wrong and wrong != intended:
-                pairs.append((wrong, intended))
+    intended = None
+    for line in path.read_text(encoding="latin-1").splitlines():
+        line = line.rstrip("\r ")
+        if not line:
+            continue
+        if line.startswith("$"):
+            intended = line[1:]
+            continue
+        wrong = line.split(" ")[0]  # holbrook adds a frequency after the word
+        if (intended and intended != "?" and "_" not in intended and "_" not in wrong and wrong != intended
+                and len(wrong) <= 63):
+            pairs.append((wrong, intended))
     return pairs
+
+
+def sample(pairs, limit):
+    """At most `limit` pairs (0: all), evenly spread over the list, the same for every contestant."""
+    if not limit or len(pairs) <= limit:
+        return pairs
+    step = len(pairs) / limit
+    return [pairs[int(i * step)] for i in range(limit)]
 
 
 # ---------------------------------------------------------------------------------------------
@@ -176,7 +187,7 @@ def percentile(values, p):
 
 
 def suggestion_figures(results):
-    """results: list of (seconds, suggestions, intended) -> the four suggestion figures."""
+    """results: list of (seconds, suggestions, intended) -> the suggestion figures."""
     times = [t for t, _, _ in results]
     first = sum(1 for _, s, i in results if s[:1] == [i])
     top5 = sum(1 for _, s, i in results if i in s[:5])
@@ -214,14 +225,23 @@ def pipe_suggestions(argv, env, pairs):
 
     # The round trip of the pipe itself, with a word every dictionary holds.
     trips = [ask("the")[0] for _ in range(200)]
-    for wrong, intended in pairs:
+    lists = {}
+    for name, wrong, intended in pairs:
         elapsed, suggestions = ask(wrong)
+        lists.setdefault(name, []).append((elapsed, suggestions, intended))
         results.append((elapsed, suggestions, intended))
     proc.stdin.close()
     proc.wait()
-    figures = suggestion_figures(results)
-    figures["round_trip_ms"] = statistics.median(trips) * 1e3
+    figures = {"all": suggestion_figures(results),
+               "lists": {name: suggestion_figures(r) for name, r in lists.items()}}
+    figures["all"]["round_trip_ms"] = statistics.median(trips) * 1e3
     return figures
+
+
+def orth_suggestions(quality, clx, depth, pairs_file, env):
+    out = subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json", "--pairs",
+                          str(pairs_file)], env=env, check=True, stdout=subprocess.PIPE).stdout
+    return json.loads(out)
 
 
 def engine_figures(engine_bench, env, reps):
@@ -313,12 +333,14 @@ def main():
     ap.add_argument("--build", required=True, type=Path, help="the Release build tree")
     ap.add_argument("--shared", required=True, type=Path, help="the shared data folder")
     ap.add_argument("--runs", type=int, default=5, help="runs per whole-process figure")
-    ap.add_argument("--all-misspellings", action="store_true",
-                    help="every misspelling corpus (the 36,000 of missp.dat take hunspell long)")
-    ap.add_argument("--quick", action="store_true", help="one run each and an eighth of the misspellings")
+    ap.add_argument("--misspellings", type=int, default=400, metavar="N",
+                    help="misspellings taken from each list, evenly spread; 0 for all of them (hunspell "
+                         "takes about a tenth of a second for each, so all 40,000 take it an hour)")
+    ap.add_argument("--quick", action="store_true", help="one run each and 40 misspellings from each list")
     args = ap.parse_args()
     if args.quick:
         args.runs = 1
+        args.misspellings = 40
 
     build = args.build.resolve()
     data = build / "bench-data"
@@ -363,28 +385,26 @@ def main():
         eenv = dict(env, ORTH_BENCH_CORPUS=str(data / "corpus.1252"), ORTH_BENCH_DICT=str(clx))
         results["engine"] = engine_figures(engine_bench, eenv, max(3, args.runs))
 
-    # 4: suggestions.
+    # 4: suggestions, every contestant on the same sample of each list. Each contestant is one
+    # process on a core of its own, so they all run side by side.
     dat = args.shared / "data" / "misspellings"
-    sets = ["wikipedia.dat", "aspell.dat"] + (["missp.dat", "holbrook-missp.dat"] if args.all_misspellings else [])
-    pairs = read_misspellings([dat / s for s in sets])
-    if args.quick:
-        pairs = pairs[::8]
+    sets = ["wikipedia.dat", "aspell.dat", "holbrook-missp.dat", "missp.dat"]
+    pairs = [(name, w, i) for name in sets for w, i in sample(read_misspellings(dat / name), args.misspellings)]
     facts["misspelling_sets"] = sets
     facts["misspelling_pairs"] = len(pairs)
-    # Each peer's pipe is one process on a core of its own, so they run side by side.
-    print(f"bench: suggestions, {', '.join(pipe_cmd)}", file=sys.stderr)
-    with concurrent.futures.ThreadPoolExecutor(len(pipe_cmd)) as pool:
+    facts["misspelling_counts"] = {name: sum(1 for p in pairs if p[0] == name) for name in sets}
+    pairs_file = data / "pairs.tsv"
+    pairs_file.write_bytes("".join(f"{n}\t{w}\t{i}\n" for n, w, i in pairs).encode("latin-1"))
+    quality = build / "suggest_quality"
+    print(f"bench: suggestions, {len(pairs)} misspellings: {', '.join(pipe_cmd)}, orth at depths 50, 75, 100",
+          file=sys.stderr)
+    with concurrent.futures.ThreadPoolExecutor(len(pipe_cmd) + 3) as pool:
         running = {name: pool.submit(pipe_suggestions, argv, env, pairs) for name, argv in pipe_cmd.items()}
+        if quality.exists() and clx.exists():
+            for depth in (50, 75, 100):
+                running[f"orth {depth}"] = pool.submit(orth_suggestions, quality, clx, depth, pairs_file, env)
         for name, future in running.items():
             results["suggest"][name] = future.result()
-    quality = build / "suggest_quality"
-    if quality.exists() and clx.exists():
-        for depth in (50, 75, 100):
-            print(f"bench: suggestions, orth depth {depth}", file=sys.stderr)
-            out = subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json"]
-                                 + [str(dat / s) for s in sets], env=env, check=True,
-                                 stdout=subprocess.PIPE).stdout
-            results["suggest"][f"orth {depth}"] = json.loads(out)
 
     (data / "results.json").write_text(json.dumps(results, indent=1))
 
@@ -392,11 +412,9 @@ def main():
     t = Table(columns)
     words = facts["corpus_words"]
     lst = results["list"]
-    t.add("list mode over the corpus: wall", {k: v["wall"] for k, v in lst.items()}, fmt_time, "lower")
-    t.add("list mode: words/s", {k: words / v["wall"] for k, v in lst.items()}, fmt_rate, "higher")
-    t.add("list mode: words reported", {k: v["lines"] for k, v in lst.items()}, lambda v: f"{v:,}", None)
-    t.add("peak RSS after the corpus", results["rss"], fmt_mib, "lower")
-    t.add("one word, fresh process", {k: v["wall"] for k, v in results["one_word"].items()}, fmt_time, "lower")
+    t.add("1. list mode over the corpus: wall time", {k: v["wall"] for k, v in lst.items()}, fmt_time, "lower")
+    t.add("1. list mode: words per second", {k: words / v["wall"] for k, v in lst.items()}, fmt_rate, "higher")
+    t.add("1. list mode: words reported", {k: v["lines"] for k, v in lst.items()}, lambda v: f"{v:,}", None)
     eng = results["engine"]
 
     def rate(name):
@@ -407,43 +425,109 @@ def main():
         b = eng.get(name)
         return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[b["time_unit"]] if b else None
 
-    t.add("dictionary open (ORTH_OpenLex)", {"orth": real("BM_OpenLex")}, fmt_time, "lower")
-    t.add("engine ORTH_CheckString, 1 core", {"orth": rate("BM_CheckString")}, fmt_rate, "higher")
+    t.add("2. engine ORTH_CheckString, one core: words per second", {"orth": rate("BM_CheckString")}, fmt_rate,
+          "higher")
+    t.add("3. dictionary open (ORTH_OpenLex)", {"orth": real("BM_OpenLex")}, fmt_time, "lower")
+    t.add("3. one word in a fresh process", {k: v["wall"] for k, v in results["one_word"].items()}, fmt_time,
+          "lower")
+    t.add("3. peak resident memory after the corpus", results["rss"], fmt_mib, "lower")
     sug = results["suggest"]
     for depth in (50, 75, 100):
-        o = sug.get(f"orth {depth}", {})
-        for key, label, fmt, better in (("median_ms", "median", fmt_ms, "lower"), ("p95_ms", "95th pct", fmt_ms, "lower"),
-                                        ("first", "intended first", fmt_share, "higher"),
-                                        ("top5", "intended in first 5", fmt_share, "higher")):
-            values = {name: sug[name][key] for name in peers if name in sug}
+        o = sug.get(f"orth {depth}", {}).get("all", {})
+        for key, label, fmt, better in (("median_ms", "median time per word", fmt_ms, "lower"),
+                                        ("p95_ms", "95th percentile", fmt_ms, "lower"),
+                                        ("first", "intended word first", fmt_share, "higher"),
+                                        ("top5", "intended word in the first five", fmt_share, "higher")):
+            values = {name: sug[name]["all"][key] for name in peers if name in sug}
             if key in o:
                 values["orth"] = o[key]
-            t.add(f"suggestions (orth depth {depth}): {label}", values, fmt, better, ratios_only=depth != 50)
-    threads = sorted({int(m.group(1)) for n in eng for m in [re.search(r"BM_CheckStringThreads.*threads:(\d+)", n)] if m})
+            t.add(f"4. suggestions, orth at depth {depth}: {label}", values, fmt, better)
+    threads = sorted({int(m.group(1)) for n in eng for m in [re.search(r"BM_CheckStringThreads.*threads:(\d+)$", n)] if m})
     one = None
+    scaling = {}
     for n in threads:
         name = next(k for k in eng if re.search(rf"BM_CheckStringThreads.*threads:{n}$", k))
         r = eng[name]["items_per_second"]
         one = one or r
-        t.add(f"threads: {n} sessions on {n} cores", {"orth": r}, lambda v: f"{fmt_rate(v)} ({v / (n * one):.2f} of {n}×1)", "higher")
+        scaling[n] = r / (n * one)
+        t.add(f"5. threads: {n} session{'s' if n > 1 else ''} on {n} core{'s' if n > 1 else ''}, words per second",
+              {"orth": r},
+              lambda v, n=n: f"{fmt_rate(v)} ({v / (n * one):.2f} × {n} × one)", None)
 
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     cpu = next((l.split(":", 1)[1].strip() for l in Path("/proc/cpuinfo").read_text().splitlines()
                 if l.startswith("model name")), platform.processor())
-    print(f"orth benchmarks, {now}, {cpu}, {os.cpu_count()} cores; medians of {args.runs} runs\n")
+    load = os.getloadavg()[0]
+    print(f"orth benchmarks, {now}, {cpu}, {os.cpu_count()} cores (load average {load:.1f} at the end); "
+          f"medians of {args.runs} runs\n")
     print(t.markdown())
     print()
+    counts = ", ".join(f"{n} {facts['misspelling_counts'][n]:,}" for n in sets)
     print(f"- Corpus: {facts['corpus_files']} fortune files, {facts['corpus_bytes']:,} bytes, "
           f"{facts['corpus_words']:,} words. Same list: {facts['dictionary_words']:,} words "
           f"({facts['word_list']}); the peers' copies hold {facts['peer_words']:,}.")
-    print(f"- Suggestions: {facts['misspelling_pairs']:,} misspellings from {', '.join(sets)}; the peers' "
-          "times include their pipe's round trip, "
-          + ", ".join(f"{sug[n]['round_trip_ms']:.3f} ms ({n})" for n in peers if n in sug) + ".")
-    print("- (k×): how many times better orth is than that peer; at depths 75 and 100 only the ratio to the "
-          "peer's figure above is shown.")
-    print(f"- Peak RSS is measured with /usr/bin/time. An empty process takes {fmt_time(baseline)}.")
+    print(f"- Suggestions: {facts['misspelling_pairs']:,} misspellings ({counts}), the same for everyone; orth "
+          "asks for 16 suggestions with the default options. The peers' times include their pipe's round trip, "
+          + ", ".join(f"{sug[n]['all']['round_trip_ms']:.3f} ms ({n})" for n in peers if n in sug) + ".")
+    print("- (k×): how many times better orth is than that peer. The engine checks the corpus fortune by "
+          "fortune (bench/engine_bench.cpp says why).")
+    print(f"- Peak resident memory is measured with /usr/bin/time. An empty process takes {fmt_time(baseline)}.")
     if not have_orth:
         print("- orth: the command-line tool or ortham2.clx is not built yet, so its column is empty.")
+
+    # The suggestion figures list by list.
+    print("\nSuggestions list by list:\n")
+    print("| list | contestant | misspellings | median | 95th percentile | first | first five |")
+    print("|---|---|---:|---:|---:|---:|---:|")
+    contestants = [f"orth {d}" for d in (50, 75, 100)] + list(peers)
+    for name in sets:
+        for c in contestants:
+            f = sug.get(c, {}).get("lists", {}).get(name)
+            if not f:
+                continue
+            label = f"orth, depth {c.split()[1]}" if c.startswith("orth ") else c
+            print(f"| {name} | {label} | {f['pairs']:,} | {fmt_ms(f['median_ms'])} | {fmt_ms(f['p95_ms'])} | "
+                  f"{fmt_share(f['first'])} | {fmt_share(f['top5'])} |")
+
+    # The targets, as the figures of this run meet them.
+    def verdict(ok):
+        return "met" if ok else "missed"
+
+    def value(row, col):
+        return row.get(col) if row else None
+
+    lines = []
+    o, a, h = lst.get("orth"), lst.get("aspell, same list"), lst.get("hunspell, same list")
+    if o and a and h:
+        lines.append(f"list mode ≥ 3× aspell and ≥ 30× hunspell (same list): {a['wall'] / o['wall']:.1f}× and "
+                     f"{h['wall'] / o['wall']:.1f}×: {verdict(a['wall'] >= 3 * o['wall'] and h['wall'] >= 30 * o['wall'])}")
+    if rate("BM_CheckString"):
+        lines.append(f"engine ≥ 5 M words/s on one core: {fmt_rate(rate('BM_CheckString'))}: "
+                     f"{verdict(rate('BM_CheckString') >= 5e6)}")
+    ow = results["one_word"]
+    if "orth" in ow:
+        ho, ao = ow["hunspell, same list"]["wall"], ow["aspell, same list"]["wall"]
+        lines.append(f"one word ≥ 10× quicker than hunspell and no slower than aspell: {ho / ow['orth']['wall']:.1f}× "
+                     f"and {ao / ow['orth']['wall']:.2f}×: {verdict(ho >= 10 * ow['orth']['wall'] and ao >= ow['orth']['wall'])}")
+    rss = results["rss"]
+    if "orth" in rss:
+        lines.append(f"peak memory under a third of hunspell's and under aspell's: {fmt_mib(rss['orth'])} against "
+                     f"{fmt_mib(rss['hunspell, same list'] / 3)} and {fmt_mib(rss['aspell, same list'])}: "
+                     f"{verdict(rss['orth'] < rss['hunspell, same list'] / 3 and rss['orth'] < rss['aspell, same list'])}")
+    o50 = sug.get("orth 50", {}).get("all")
+    asp = sug.get("aspell, same list", {}).get("all")
+    if o50 and asp:
+        lines.append(f"suggestions at depth 50: median under 0.5 ms and under aspell's ({fmt_ms(asp['median_ms'])}): "
+                     f"{fmt_ms(o50['median_ms'])}: {verdict(o50['median_ms'] < 0.5 and o50['median_ms'] < asp['median_ms'])}")
+        lines.append(f"suggestions at depth 50: 95th percentile at most 10× the median: "
+                     f"{o50['p95_ms'] / o50['median_ms']:.1f}×: {verdict(o50['p95_ms'] <= 10 * o50['median_ms'])}")
+    if scaling:
+        worst = min(scaling.values())
+        lines.append("threads: N sessions ≥ 0.8 × N × one: " + ", ".join(f"{n}: {v:.2f}" for n, v in scaling.items())
+                     + f": {verdict(worst >= 0.8)}")
+    print("\nTargets:\n")
+    for line in lines:
+        print(f"- {line}")
 
 
 if __name__ == "__main__":

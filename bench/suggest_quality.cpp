@@ -2,13 +2,15 @@
 // ORTH_Suggest takes and whether the intended word comes first or among the first five.
 //
 //   suggest_quality --dict FILE.clx [--depth N] [--maximum N] [--json] [--dump FILE] LIST.dat...
+//   suggest_quality --dict FILE.clx ... --pairs FILE
 //
 // A list names an intended word on a line "$word" and gives its misspellings on the lines that
 // follow, one a line (a number after the word is a frequency and is ignored). Items holding "_"
 // (a space) and the unknown intended word "?" are left out, as are misspellings equal to their
-// word. The session is the command-line tool's: the default options, the dictionary alone.
+// word. A pairs file (bench/compare.py writes one, so that every contestant gets the same
+// sample) has a line "LIST<tab>MISSPELLING<tab>INTENDED" for each pair. The session is the command-line tool's: the default options, the dictionary alone.
 // Each list's figures and those of all of them together are printed, as text or as JSON for
-// bench/compare.py; --dump writes every misspelling with its suggestions.
+// bench/compare.py; --dump writes every misspelling with its suggestions and their scores.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,6 +91,23 @@ void printJson(const Figures& f) {
                 f.pairs, f.medianMs, f.p95Ms, f.maxMs, f.first, f.top5);
 }
 
+// The pairs file's pairs, grouped by list in the order the lists first appear.
+void readPairs(const char* path, std::vector<std::string>& names, std::vector<std::vector<Pair>>& lists) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t a = line.find('\t'), b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos) continue;
+        const std::string name = line.substr(0, a);
+        size_t k = std::find(names.begin(), names.end(), name) - names.begin();
+        if (k == names.size()) {
+            names.push_back(name);
+            lists.emplace_back();
+        }
+        lists[k].push_back({line.substr(a + 1, b - a - 1), line.substr(b + 1)});
+    }
+}
+
 const char* baseName(const char* path) {
     const char* slash = std::strrchr(path, '/');
     return slash ? slash + 1 : path;
@@ -105,6 +124,7 @@ int usage() {
 int main(int argc, char** argv) {
     const char* dict = nullptr;
     const char* dump = nullptr;
+    const char* pairsFile = nullptr;
     int depth = 50, maximum = 16;
     bool json = false;
     std::vector<const char*> lists;
@@ -116,6 +136,8 @@ int main(int argc, char** argv) {
             depth = std::atoi(argv[++i]);
         } else if (a == "--maximum" && i + 1 < argc) {
             maximum = std::atoi(argv[++i]);
+        } else if (a == "--pairs" && i + 1 < argc) {
+            pairsFile = argv[++i];
         } else if (a == "--dump" && i + 1 < argc) {
             dump = argv[++i];
         } else if (a == "--json") {
@@ -126,7 +148,17 @@ int main(int argc, char** argv) {
             lists.push_back(argv[i]);
         }
     }
-    if (!dict || lists.empty() || maximum < 1 || maximum > 100) return usage();
+    if (!dict || lists.empty() == !pairsFile || maximum < 1 || maximum > 100) return usage();
+    std::vector<std::string> names;
+    std::vector<std::vector<Pair>> inputs;
+    if (pairsFile) {
+        readPairs(pairsFile, names, inputs);
+    } else {
+        for (const char* path : lists) {
+            names.push_back(baseName(path));
+            inputs.push_back(readList(path));
+        }
+    }
 
     const int16_t sid = ORTH_OpenSession();
     if (sid < 0 || ORTH_OpenLex(sid, dict, 0) < 0) {
@@ -138,9 +170,9 @@ int main(int argc, char** argv) {
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
     std::vector<std::vector<Result>> perList;
     std::vector<Result> all;
-    for (const char* path : lists) {
+    for (const std::vector<Pair>& input : inputs) {
         std::vector<Result> results;
-        for (const Pair& p : readList(path)) {
+        for (const Pair& p : input) {
             const auto start = std::chrono::steady_clock::now();
             const int16_t r = ORTH_Suggest(sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(),
                                            static_cast<int32_t>(buffer.size()), scores.data(),
@@ -154,7 +186,7 @@ int main(int argc, char** argv) {
             if (out) std::fprintf(out, "%s\t%s\t%.3f\t", p.wrong.c_str(), p.intended.c_str(), seconds * 1e3);
             for (const char* s = buffer.data(); *s; s += std::strlen(s) + 1, ++i) {
                 if (rank < 0 && p.intended == s) rank = i;
-                if (out) std::fprintf(out, "%s%s", i ? ", " : "", s);
+                if (out) std::fprintf(out, "%s%s %d", i ? ", " : "", s, scores[static_cast<size_t>(i)]);
             }
             if (out) std::fputc('\n', out);
             results.push_back({seconds, rank});
@@ -169,8 +201,8 @@ int main(int argc, char** argv) {
         std::printf("{\"depth\": %d, \"maximum\": %d, \"all\": ", depth, maximum);
         printJson(figuresOf(all));
         std::printf(", \"lists\": {");
-        for (size_t i = 0; i < lists.size(); ++i) {
-            std::printf("%s\"%s\": ", i ? ", " : "", baseName(lists[i]));
+        for (size_t i = 0; i < names.size(); ++i) {
+            std::printf("%s\"%s\": ", i ? ", " : "", names[i].c_str());
             printJson(figuresOf(perList[i]));
         }
         std::printf("}}\n");
@@ -182,7 +214,7 @@ int main(int argc, char** argv) {
         std::printf("%-22s %7zu %7.3f ms %7.3f ms %7.1f ms %7.1f%% %7.1f%%\n", name, f.pairs, f.medianMs, f.p95Ms,
                     f.maxMs, f.first * 100, f.top5 * 100);
     };
-    for (size_t i = 0; i < lists.size(); ++i) row(baseName(lists[i]), figuresOf(perList[i]));
+    for (size_t i = 0; i < names.size(); ++i) row(names[i].c_str(), figuresOf(perList[i]));
     row("all", figuresOf(all));
     return 0;
 }
