@@ -373,9 +373,8 @@ TEST(TextLexicon, FailedMergeKeepsTheWordsInMemory) {
             EXPECT_EQ(readBytes(path), merged);
             break;
         }
-        // the reopen, the merge, the add or the temporary file
-        EXPECT_TRUE(r == ORTH_FILE_OPEN_ERR || r == ORTH_OUT_OF_MEMORY_ERR || r == ORTH_FILE_ACCESS_ERR)
-            << nth << ": " << r;
+        // the reopen, the merge, the add or the temporary file: each reported as what it is
+        EXPECT_EQ(r, ORTH_OUT_OF_MEMORY_ERR) << nth;
         EXPECT_TRUE(std::includes(now.begin(), now.end(), before.begin(), before.end())) << nth;
         EXPECT_EQ(std::find(now.begin(), now.end(), "fox\ti"), now.end()) << nth;
         EXPECT_EQ(readBytes(path), other) << nth;

@@ -152,6 +152,20 @@ char* copyString(const char* text) {
     return copy;
 }
 
+// Opens a file of the lexicon. Running out of memory is not the file's fault, and the host must
+// not take it for a missing or locked dictionary: then `failure` is ORTH_OUT_OF_MEMORY_ERR after
+// its line; otherwise, on failure, it stays 0 for the caller to say what could not be opened.
+BufferedFile* openFile(const char* path, bool forWriting, int16_t& failure) {
+    bool noMemory = false;
+    BufferedFile* f = openBufferedFile(path, forWriting, &noMemory);
+    failure = 0;
+    if (!f && noMemory) {
+        writeLog("out of memory");
+        failure = ORTH_OUT_OF_MEMORY_ERR;
+    }
+    return f;
+}
+
 }  // namespace
 
 int16_t parseLidLine(const char* line) {
@@ -225,8 +239,10 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
         writeLog("Can't open %s for writing", temp[0] ? temp : lex.path);
         return ORTH_FILE_ACCESS_ERR;
     }
-    BufferedFile* f = openBufferedFile(temp, true);
+    int16_t failure;
+    BufferedFile* f = openFile(temp, true, failure);
     if (!f) {
+        if (failure) return failure;
         writeLog("Can't open %s for writing", temp);
         return ORTH_FILE_ACCESS_ERR;
     }
@@ -259,8 +275,10 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
 int16_t reloadIfChanged(TextLexicon& lex) {
     int64_t changed = modificationTime(lex.path);
     if (changed <= lex.timeStamp) return 0;
-    BufferedFile* f = openBufferedFile(lex.path, false);
+    int16_t failure;
+    BufferedFile* f = openFile(lex.path, false, failure);
     if (!f) {
+        if (failure) return failure;
         writeLog("%s: Can't open", lex.path);
         return ORTH_FILE_OPEN_ERR;
     }
@@ -273,14 +291,10 @@ int16_t reloadIfChanged(TextLexicon& lex) {
 
 int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     // A path cut to fit would name another file, and the saves would go there.
-    bool noMemory = false;
-    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openBufferedFile(path, false, &noMemory) : nullptr;
+    int16_t failure = 0;
+    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openFile(path, false, failure) : nullptr;
     if (!f) {
-        // Running out of memory is not the file's fault: the host must not take it for missing.
-        if (noMemory) {
-            writeLog("out of memory");
-            return ORTH_OUT_OF_MEMORY_ERR;
-        }
+        if (failure) return failure;
         writeLog("%s: file open error", path);
         return ORTH_FILE_OPEN_ERR;
     }
