@@ -10,6 +10,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,12 +24,18 @@ namespace fs = std::filesystem;
 // A fresh folder, removed with everything in it at the end of the test.
 class TempDir {
 public:
+    // Test programs run side by side (several builds, several checkouts), so the name starts
+    // from a random device rather than rand(), which every process begins at the same value;
+    // a folder of that name made, or removed, by another process meanwhile just means trying
+    // the next name.
     TempDir() {
-        static int sequence = 0;
+        static std::mt19937_64 names{std::random_device{}()};
         auto base = fs::temp_directory_path();
         for (;;) {
-            path_ = base / ("orth-test-" + std::to_string(sequence++) + "-" + std::to_string(std::rand()));
-            if (fs::create_directory(path_)) break;
+            path_ = base / ("orth-test-" + std::to_string(names()));
+            std::error_code ec;
+            if (fs::create_directory(path_, ec) && !ec) break;
+            if (ec && ec != std::errc::file_exists) throw fs::filesystem_error("cannot make a test folder", path_, ec);
         }
     }
     ~TempDir() {
