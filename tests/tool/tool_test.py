@@ -8,6 +8,7 @@ with `orth compress`, so the expected lines and columns do not hang on a large d
 """
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -294,6 +295,38 @@ class BadInput(ToolCase):
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stdout.decode(), good + ":1:1: teh: misspelled\n")
 
+
+class Compress(ToolCase):
+    def test_suffix_table_chosen_saved_and_reused(self):
+        # Words with many shared endings: the chosen table is the one saved, a saved table given
+        # back builds the same bytes, and no table builds a larger file.
+        stems = ["walk", "talk", "jump", "play", "work", "call", "help", "look", "turn", "open",
+                 "paint", "print", "point", "plant", "start", "train", "treat", "trust", "visit", "wander"]
+        endings = ["", "s", "ed", "ing", "er", "ers", "able", "ment", "ments", "ful", "ness", "ly",
+                   "ings", "ingly", "ish", "ive", "ively", "less", "lessly", "ation", "ations", "ist",
+                   "ists", "ism", "isms", "ize", "izes", "ized", "izing", "ization", "ward", "wards"]
+        words = self.write("many.txt", "\n".join(s + e for e in endings for s in stems) + "\n")
+        auto, again, none = self.path("auto.clx"), self.path("again.clx"), self.path("none.clx")
+        table = self.path("table.txt")
+        r = self.orth("compress", "-v", "--save-suffixes", table, "-o", auto, words)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        counts = re.search(r"640 words, \d+ bytes .*; (\d+) simple and (\d+) extended suffixes, which save \d+ bytes",
+                           r.stdout.decode())
+        self.assertTrue(counts, r.stdout)
+        lines = self.read(table).decode().splitlines()
+        simple = lines[1:lines.index("# extended suffixes")] if "# extended suffixes" in lines else lines[1:]
+        self.assertEqual(lines[0], "# simple suffixes")
+        self.assertEqual(len(simple), int(counts.group(1)))
+        every = [s + e for s in stems for e in endings]
+        self.assertTrue(0 < len(simple) <= 30, simple)
+        self.assertTrue(all(any(w.endswith(x) for w in every) for x in simple), simple)
+        self.assertEqual(self.orth("compress", "--suffixes", table, "-o", again, words).returncode, 0)
+        self.assertEqual(self.read(again), self.read(auto))
+        self.assertEqual(self.orth("compress", "--suffixes", "none", "-o", none, words).returncode, 0)
+        self.assertGreater(len(self.read(none)), len(self.read(auto)))
+        r = self.orth("check", "--dict", auto, "--list", stdin=b"walkingly wanderization zorp\n")
+        self.assertEqual(r.stdout, b"zorp\n")
+
     def test_word_lists(self):
         unsorted = self.write("unsorted.txt", "apple\nbanana\nazure\n")
         # Sorted by the tool unless told the list is sorted already.
@@ -314,6 +347,14 @@ class BadInput(ToolCase):
         self.assertEqual(self.orth("check", "--dict", self.path("p.clx"), stdin=b"zorp\n").returncode, 0)
         self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
                             "b.txt:2", "invalid UTF-8")
+        # A list without a word (empty, comments only, or only words left out) gives no
+        # dictionary, rather than one that would not open.
+        for name, text in (("empty.txt", b""), ("comments.txt", b"# words\n\n"), ("none.txt", "Łódź\n".encode())):
+            with self.subTest(name=name):
+                r = self.orth("compress", "-o", self.path("e.clx"), self.write(name, text))
+                self.assertEqual(r.returncode, 2, r)
+                self.assertIn(b"no word to compress", r.stderr)
+                self.assertFalse(os.path.exists(self.path("e.clx")))
 
 
 class Dictionaries(ToolCase):

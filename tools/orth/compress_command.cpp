@@ -339,6 +339,11 @@ int runCompress(int argc, char** argv) {
         }
     }
 
+    // A compressed lexicon without a word would not open again: say so now.
+    if (engineWords.empty()) {
+        error("compress: the lists hold no word to compress");
+        return kError;
+    }
     std::string suffixPath;
     SuffixChoice chosen;
     if (suffixes == "auto") {
