@@ -55,6 +55,15 @@ void touchLater(const std::string& path, int seconds = 10) {
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
 }
 
+// Writes a file as it stood before the test began. A file written in the very second of the
+// open may carry a later time than the clock reads at the open (file times can be finer than the
+// clock's seconds); the next change would then read it again as another writer's, and that
+// reading would take file operations and allocations that a fault test counts.
+void writeSettled(const std::string& path, const std::string& bytes) {
+    writeBytes(path, bytes);
+    fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(10));
+}
+
 // Files in the folder other than the given ones: temporary files left behind.
 Lines strayFiles(const TempDir& dir, const Lines& known) {
     Lines out;
@@ -445,7 +454,7 @@ TEST(TextLexicon, FailedSaveLeavesTheOldFileAndTheMemoryCopy) {
             ASSERT_LT(nth, 20) << c.name;
             TempDir dir;
             std::string path = dir.file(kPath);
-            writeBytes(path, old);
+            writeSettled(path, old);
             int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
             ASSERT_GE(lex, 0);
             Lines before = entries(s, lex);
@@ -480,7 +489,7 @@ TEST(TextLexicon, FailedSaveLeavesTheOldFileAndTheMemoryCopy) {
         for (const Fault& f : faults) {
             TempDir dir;
             std::string path = dir.file(kPath);
-            writeBytes(path, old);
+            writeSettled(path, old);
             int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
             Lines before = entries(s, lex);
             LogCapture log;
@@ -565,7 +574,7 @@ TEST(TextLexicon, ReplaceFallsBackToACopyThatKeepsACompleteFile) {
     for (const Case& c : cases) {
         TempDir dir;
         std::string path = dir.file(kPath);
-        writeBytes(path, old);
+        writeSettled(path, old);
         int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
         ASSERT_GE(lex, 0);
         LogCapture log;
@@ -662,7 +671,7 @@ TEST(TextLexicon, OutOfMemoryIsReportedAndLeavesTheFile) {
     TempDir dir;
     std::string path = dir.file("mem.tlx");
     const std::string text = crlf({"#LID 24941", "cat\ti", "teh\tathe"});
-    writeBytes(path, text);
+    writeSettled(path, text);
     LogCapture log;
     auto returning = [&](int r) { return "ORTH_OpenLex(" + path + "): returning " + std::to_string(r); };
     // the record, the file's buffer, the entry table, then the copies of cat, teh and the
