@@ -375,6 +375,24 @@ class Dictionaries(ToolCase):
             if r.returncode != 2:
                 self.assertEqual(r.stdout, expected, args)
 
+    def test_the_readme_as_the_readme_says(self):
+        # The README's first command, on the real dictionary: every problem points at its word
+        # in the file, and no word of the list the dictionary was built from is called misspelled.
+        readme = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "README.md")
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        r = self.orth("check", "--json", "--suggestions", "0", readme, env=env)
+        self.assertEqual((r.returncode, r.stderr), (1, b""))
+        problems = json.loads(r.stdout)
+        with open(readme, encoding="utf-8") as f:
+            lines = f.read().splitlines()
+        with open("/usr/share/dict/american-english-large", encoding="utf-8") as f:
+            known = set(f.read().split("\n"))
+        self.assertTrue(problems)
+        for p in problems:
+            self.assertTrue(lines[p["line"] - 1][p["column"] - 1:].startswith(p["word"]), p)
+            if p["kinds"] == ["misspelled"]:
+                self.assertNotIn(p["word"], known, p)
+
     def test_dictionaries_by_name_by_path_and_in_order(self):
         # The tiny list stands in for American English in a folder of its own: --dict-dir is
         # searched before ORTH_DICT_PATH, whose folders are searched in order.
