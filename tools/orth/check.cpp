@@ -1,5 +1,6 @@
 // orth check: every problem of the named files (or stdin) as FILE:LINE:COL, a plain word list
 // (--list), or JSON (--json).
+#include <cctype>
 #include <cstring>
 
 #include "cli.h"
@@ -97,6 +98,13 @@ bool acrossBlankLine(const std::string& text, size_t start) {
     return false;
 }
 
+// A byte that no word and no gap between words of the checker is made of: ASCII punctuation
+// other than the apostrophe, the full stop and the hyphen, which words may hold.
+bool separates(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u > 0x20 && u < 0x7F && !std::isalnum(u) && c != '\'' && c != '.' && c != '-';
+}
+
 bool touchesUnheld(const std::string& text, size_t start, size_t length) {
     auto unheld = [&](size_t i) { return static_cast<unsigned char>(text[i]) == kUnheld; };
     return (start > 0 && unheld(start - 1)) || (start + length < text.size() && unheld(start + length));
@@ -119,14 +127,23 @@ int checkText(Session& session, const Settings& settings, const std::string& nam
     Walker walker(utf8);
     int status = kClean;
     int32_t cursor = 0;
+    // Every call checks that the cursor lies within the text it is given, reading the text up
+    // to it; handing over the whole file each time would read it again after every problem.
+    // So the text starts at a separating byte before the last reported word: the engine looks
+    // back from the cursor only over that word and the white space before it, and finds the
+    // same words. Mark-up could put that byte inside a tag, so then the whole text is passed.
+    const bool markup = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
+    size_t base = 0;
     char word[64];
     char replacement[64];
     std::string line;
     std::vector<Suggestion> suggestions;
     while (cursor >= 0 && static_cast<size_t>(cursor) < text.size()) {
         replacement[0] = 0;
-        int16_t r =
-            ORTH_CheckString(session.id(), text.c_str(), &cursor, word, sizeof word, replacement, sizeof replacement);
+        int32_t at = cursor - static_cast<int32_t>(base);
+        int16_t r = ORTH_CheckString(session.id(), text.c_str() + base, &at, word, sizeof word, replacement,
+                                     sizeof replacement);
+        cursor = at < 0 ? at : at + static_cast<int32_t>(base);
         if (r < 0) {
             error("%s: check failed: %s", name.c_str(), describe(r));
             return kError;
@@ -135,6 +152,11 @@ int checkText(Session& session, const Settings& settings, const std::string& nam
         size_t length = std::strlen(word);
         size_t start = static_cast<size_t>(cursor);
         cursor += length ? static_cast<int32_t>(length) : 1;
+        if (!markup) {
+            size_t b = start;
+            while (b > base && !separates(text[b - 1])) --b;
+            if (b > base) base = b - 1;
+        }
         // A word cut short by a character the engine cannot hold is not the writer's mistake.
         if (touchesUnheld(text, start, length)) continue;
         if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text, start)) {
