@@ -77,10 +77,10 @@ const std::vector<std::string>& fortunes() {
 // A session as the command-line tool sets one up for checking: the main dictionary, the
 // default options and doubled words reported.
 struct Checker {
-    Checker() {
+    explicit Checker(int32_t cacheBudget = 0) {
         sid = ORTH_OpenSession();
         if (sid < 0) return;
-        lex = ORTH_OpenLex(sid, dictionary().c_str(), 0);
+        lex = ORTH_OpenLex(sid, dictionary().c_str(), cacheBudget);
         ORTH_SetOption(sid, ORTH_REPORT_DOUBLED_WORDS_OPT, 1);
     }
     ~Checker() {
@@ -152,9 +152,9 @@ BENCHMARK(BM_OpenLex)->Unit(benchmark::kMicrosecond);
 
 // The whole corpus, fortune by fortune, on one session. The first pass (untimed) brings the
 // segments the text needs into the cache, as a long check soon does.
-void checkCorpus(benchmark::State& state) {
+void checkCorpus(benchmark::State& state, int32_t cacheBudget = 0) {
     const std::vector<std::string>& texts = fortunes();
-    Checker checker;
+    Checker checker(cacheBudget);
     if (!checker.ok() || texts.empty()) {
         state.SkipWithError("no dictionary or no text");
         return;
@@ -170,6 +170,11 @@ void checkCorpus(benchmark::State& state) {
 
 void BM_CheckString(benchmark::State& state) { checkCorpus(state); }
 BENCHMARK(BM_CheckString)->Unit(benchmark::kMillisecond);
+
+// The same with the segment cache held to 64 KiB (about an eighth of the dictionary's
+// segments): a host short of memory pays in segments read again from the file.
+void BM_CheckStringCache64K(benchmark::State& state) { checkCorpus(state, 64 * 1024); }
+BENCHMARK(BM_CheckStringCache64K)->Unit(benchmark::kMillisecond);
 
 // One session per thread, each checking the whole corpus; the rate is all the threads' words
 // over the wall time.
