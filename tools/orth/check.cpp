@@ -1,7 +1,9 @@
 // orth check: every problem of the named files (or stdin) as FILE:LINE:COL, a plain word list
 // (--list), or JSON (--json).
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 
 #include "cli.h"
 
@@ -53,6 +55,11 @@ class Out {
 public:
     ~Out() { flush(); }
     void put(std::string_view s) {
+        if (s.size() >= (1 << 16)) {
+            flush();
+            std::fwrite(s.data(), 1, s.size(), stdout);
+            return;
+        }
         buf_.append(s);
         if (buf_.size() >= (1 << 16)) flush();
     }
@@ -85,6 +92,7 @@ void putJsonString(std::string& out, std::string_view s) {
 // The engine calls a word doubled when only white space parts it from the same word before,
 // and a blank line is white space too. A file's heading and the paragraph after it ("# orth",
 // blank, "orth is ...") are no slip of the pen, so a repeat across a blank line is not reported.
+// The text's first byte is the start of the input or a byte that is not white space.
 bool acrossBlankLine(const std::string& text, size_t start) {
     int breaks = 0;
     for (size_t i = start; i > 0; --i) {
@@ -105,141 +113,255 @@ bool separates(char c) {
     return u > 0x20 && u < 0x7F && !std::isalnum(u) && c != '\'' && c != '.' && c != '-';
 }
 
+// The white space of the checker: what may part a word from the same word before it.
+bool gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 bool touchesUnheld(const std::string& text, size_t start, size_t length) {
     auto unheld = [&](size_t i) { return static_cast<unsigned char>(text[i]) == kUnheld; };
     return (start > 0 && unheld(start - 1)) || (start + length < text.size() && unheld(start + length));
 }
 
-// Checks one text; returns kClean, kProblems or kError.
-int checkText(Session& session, const Settings& settings, const std::string& name, const std::string& utf8, Out& out,
-              bool& firstJson) {
-    std::string text;
-    size_t bad = 0;
-    if (!toCp1252(utf8, text, &bad)) {
-        Walker w(utf8);
-        // The walker counts characters; move it to the bad byte through the valid prefix.
-        std::string prefix;
-        toCp1252(std::string_view(utf8).substr(0, bad), prefix, nullptr);
-        w.advanceTo(prefix.size());
-        error("%s:%zu:%zu: invalid UTF-8; not checked", name.c_str(), w.line(), w.column());
-        return kError;
-    }
-    Walker walker(utf8);
-    int status = kClean;
-    int32_t cursor = 0;
-    // Every call checks that the cursor lies within the text it is given, reading the text up
-    // to it; handing over the whole file each time would read it again after every problem.
-    // So the text starts at a separating byte before the last reported word: the engine looks
-    // back from the cursor only over that word and the white space before it, and finds the
-    // same words. Mark-up could put that byte inside a tag, so then the whole text is passed.
+// The input is read and checked a piece at a time, each piece ending just after a line break
+// (which no UTF-8 sequence, CR LF pair or word holds), so that only a little of a large file is
+// kept. A check that resumes where a piece ended gets from the engine what one check of the
+// whole text would: the engine looks back from the cursor over white space and the word before
+// it, for a word doubled across the break. This is where the kept text may begin for that, or
+// npos when the end of the text does not make it plain: then more is kept and the check resumes
+// where it last stopped. The word must be plain ASCII letters and digits, short enough to be
+// taken whole, after white space or punctuation; or the text must end in punctuation, after
+// which nothing counts as doubled.
+size_t keepForResume(const std::string& text) {
+    size_t i = text.size();
+    while (i > 0 && gap(text[i - 1])) --i;
+    if (i == 0) return std::string::npos;
+    if (separates(text[i - 1])) return i - 1;
+    size_t j = i;
+    auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && std::isalnum(static_cast<unsigned char>(c)); };
+    while (j > 0 && plain(text[j - 1])) --j;
+    if (j == i || j == 0 || i - j > 60) return std::string::npos;
+    return gap(text[j - 1]) || separates(text[j - 1]) ? j - 1 : std::string::npos;
+}
+
+constexpr size_t kPiece = 1 << 16;
+
+// Checks one input; returns kClean, kProblems or kError. What it finds goes to out only once
+// the whole input has been read: a file that turns out not to be text is not checked at all.
+int checkInput(Session& session, const Settings& settings, const std::string& file, const std::string& name, Out& out,
+               bool& firstJson) {
+    InputFile in;
+    if (!in.open(file)) return kError;
+    const bool firstJsonBefore = firstJson;
+    // Mark-up can run over a line break, and the engine follows it only within one call: then
+    // the input is read whole.
     const bool markup = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
-    size_t base = 0;
+    std::string raw;     // read and not yet converted
+    std::string utf8;    // the original from the walker's position on
+    std::string text;    // the conversion, from character `origin` on
+    std::string held;    // what the input's problems print
+    std::optional<Walker> walker;
+    size_t origin = 0;
+    size_t total = 0;
+    bool nul = false, stop = false;
+    bool badUtf8 = false;
+    size_t badLine = 0, badColumn = 0;
+    int failure = 0;
+    const char* failed = nullptr;
+    auto fill = [&] {
+        const size_t had = raw.size();
+        const size_t n = in.read(raw, kPiece);
+        total += n;
+        if (std::memchr(raw.data() + had, 0, n)) nul = true;
+        if (nul || total > kMaxInput) stop = true;
+    };
+
+    int status = kClean;
+    // The text handed to the engine starts at `base`, and the next call's cursor is `resume`;
+    // both count characters from the start of the input. Every call checks that the cursor lies
+    // within the text it is given, reading the text up to it, so the text starts at a
+    // separating byte before the last reported word: the engine looks back from the cursor only
+    // over that word and the white space before it, and finds the same words. Mark-up could put
+    // that byte inside a tag, so then the text starts at the start of the input.
+    size_t base = 0, resume = 0;
     char word[64];
     char replacement[64];
     std::string line;
     std::vector<Suggestion> suggestions;
-    while (cursor >= 0 && static_cast<size_t>(cursor) < text.size()) {
-        replacement[0] = 0;
-        int32_t at = cursor - static_cast<int32_t>(base);
-        int16_t r = ORTH_CheckString(session.id(), text.c_str() + base, &at, word, sizeof word, replacement,
-                                     sizeof replacement);
-        cursor = at < 0 ? at : at + static_cast<int32_t>(base);
-        if (r < 0) {
-            error("%s: check failed: %s", name.c_str(), describe(r));
-            return kError;
-        }
-        if (r == ORTH_CHECK_END_OF_TEXT || cursor < 0) break;
-        size_t length = std::strlen(word);
-        size_t start = static_cast<size_t>(cursor);
-        cursor += length ? static_cast<int32_t>(length) : 1;
-        if (!markup) {
-            size_t b = start;
-            while (b > base && !separates(text[b - 1])) --b;
-            if (b > base) base = b - 1;
-        }
-        // A word cut short by a character the engine cannot hold is not the writer's mistake.
-        if (touchesUnheld(text, start, length)) continue;
-        if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text, start)) {
-            r = static_cast<int16_t>(r & ~ORTH_CHECK_DOUBLED_WORD);
-            if (r == 0) continue;
-        }
-        if (settings.format == Format::List) {
-            if (!(r & ORTH_CHECK_MISSPELLED)) continue;
-            status = kProblems;
-            walker.advanceTo(start);
-            line.assign(walker.take(length));
-            line += '\n';
-            out.put(line);
-            continue;
-        }
-        status = kProblems;
-        walker.advanceTo(start);
-        std::string original(walker.take(length));
-        std::string replacementText = (r & kWithReplacement) ? toUtf8(replacement) : std::string();
-        suggestions.clear();
-        if ((r & ORTH_CHECK_MISSPELLED) && !(r & ORTH_CHECK_CAPITALIZATION) && settings.suggestions > 0) {
-            int e = suggest(session.id(), word, static_cast<int>(settings.depth),
-                            static_cast<int>(settings.suggestions), suggestions);
-            if (e < 0) {
-                error("%s: suggestions failed: %s", name.c_str(), describe(e));
-                return kError;
+    bool firstPiece = true;
+    while (!stop) {
+        size_t cut = std::string::npos;
+        while (!stop) {
+            if (!markup && (cut = raw.rfind('\n')) != std::string::npos) {
+                ++cut;
+                break;
             }
+            if (in.ended()) {
+                cut = raw.size();
+                break;
+            }
+            fill();
         }
-        line.clear();
-        if (settings.format == Format::Json) {
-            line += firstJson ? "\n  {" : ",\n  {";
-            firstJson = false;
-            line += "\"file\": ";
-            putJsonString(line, name);
-            line += ", \"line\": " + std::to_string(walker.line()) +
-                    ", \"column\": " + std::to_string(walker.column()) +
-                    ", \"offset\": " + std::to_string(walker.offset()) + ", \"word\": ";
-            putJsonString(line, original);
-            line += ", \"kinds\": [";
-            bool first = true;
-            for (const Kind& k : kKinds) {
-                if (!(r & k.bit)) continue;
-                line += first ? "" : ", ";
-                first = false;
-                putJsonString(line, k.name);
-            }
-            line += "], \"replacement\": ";
-            if (r & kWithReplacement) {
-                putJsonString(line, replacementText);
-            } else {
-                line += "null";
-            }
-            line += ", \"suggestions\": [";
-            for (size_t i = 0; i < suggestions.size(); ++i) {
-                if (i) line += ", ";
-                putJsonString(line, toUtf8(suggestions[i].word));
-            }
-            line += "]}";
+        if (stop || cut == 0) break;
+        std::string_view piece(raw.data(), cut);
+        utf8.append(piece);
+        if (walker) {
+            walker->rebase(utf8, 0);
         } else {
-            line += name + ":" + std::to_string(walker.line()) + ":" + std::to_string(walker.column()) + ": " +
-                    original + ": ";
-            // The engine marks a capitalisation error misspelled as well; said once is enough.
-            const int shownKinds = (r & ORTH_CHECK_CAPITALIZATION) ? r & ~ORTH_CHECK_MISSPELLED : r;
-            bool first = true;
-            for (const Kind& k : kKinds) {
-                if (!(shownKinds & k.bit)) continue;
-                line += first ? "" : ", ";
-                first = false;
-                line += k.name;
+            walker.emplace(utf8);
+        }
+        size_t bad = 0;
+        const bool bom = firstPiece && piece.substr(0, 3) == "\xEF\xBB\xBF";
+        firstPiece = false;
+        if (!appendCp1252(piece.substr(bom ? 3 : 0), text, &bad)) {
+            // The walker counts characters; text holds the conversion of the valid part.
+            walker->advanceTo(origin + text.size());
+            badUtf8 = true;
+            badLine = walker->line();
+            badColumn = walker->column();
+            stop = true;
+            break;
+        }
+        raw.erase(0, cut);
+        const size_t end = origin + text.size();
+        size_t cursor = resume;
+        while (cursor < end) {
+            replacement[0] = 0;
+            int32_t at = static_cast<int32_t>(cursor - base);
+            int16_t r = ORTH_CheckString(session.id(), text.c_str() + (base - origin), &at, word, sizeof word,
+                                         replacement, sizeof replacement);
+            if (r < 0) {
+                failure = r;
+                failed = "check failed";
+                break;
             }
-            if ((r & kWithReplacement) && !replacementText.empty() && replacementText != original)
-                line += " -> " + replacementText;
-            if (!suggestions.empty()) {
-                line += " (suggestions: ";
+            if (r == ORTH_CHECK_END_OF_TEXT || at < 0) break;
+            size_t length = std::strlen(word);
+            const size_t start = base + static_cast<size_t>(at);
+            cursor = start + (length ? length : 1);
+            resume = cursor;
+            const size_t s = start - origin;  // where the word lies in text
+            if (!markup) {
+                size_t b = s;
+                while (b > base - origin && !separates(text[b - 1])) --b;
+                if (b > base - origin) base = origin + b - 1;
+            }
+            // A word cut short by a character the engine cannot hold is not the writer's mistake.
+            if (touchesUnheld(text, s, length)) continue;
+            if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text, s)) {
+                r = static_cast<int16_t>(r & ~ORTH_CHECK_DOUBLED_WORD);
+                if (r == 0) continue;
+            }
+            if (settings.format == Format::List) {
+                if (!(r & ORTH_CHECK_MISSPELLED)) continue;
+                status = kProblems;
+                walker->advanceTo(start);
+                held.append(walker->take(length));
+                held += '\n';
+                continue;
+            }
+            status = kProblems;
+            walker->advanceTo(start);
+            std::string original(walker->take(length));
+            std::string replacementText = (r & kWithReplacement) ? toUtf8(replacement) : std::string();
+            suggestions.clear();
+            if ((r & ORTH_CHECK_MISSPELLED) && !(r & ORTH_CHECK_CAPITALIZATION) && settings.suggestions > 0) {
+                int e = suggest(session.id(), word, static_cast<int>(settings.depth),
+                                static_cast<int>(settings.suggestions), suggestions);
+                if (e < 0) {
+                    failure = e;
+                    failed = "suggestions failed";
+                    break;
+                }
+            }
+            line.clear();
+            if (settings.format == Format::Json) {
+                line += firstJson ? "\n  {" : ",\n  {";
+                firstJson = false;
+                line += "\"file\": ";
+                putJsonString(line, name);
+                line += ", \"line\": " + std::to_string(walker->line()) +
+                        ", \"column\": " + std::to_string(walker->column()) +
+                        ", \"offset\": " + std::to_string(walker->offset()) + ", \"word\": ";
+                putJsonString(line, original);
+                line += ", \"kinds\": [";
+                bool first = true;
+                for (const Kind& k : kKinds) {
+                    if (!(r & k.bit)) continue;
+                    line += first ? "" : ", ";
+                    first = false;
+                    putJsonString(line, k.name);
+                }
+                line += "], \"replacement\": ";
+                if (r & kWithReplacement) {
+                    putJsonString(line, replacementText);
+                } else {
+                    line += "null";
+                }
+                line += ", \"suggestions\": [";
                 for (size_t i = 0; i < suggestions.size(); ++i) {
                     if (i) line += ", ";
-                    appendUtf8(line, suggestions[i].word);
+                    putJsonString(line, toUtf8(suggestions[i].word));
                 }
-                line += ")";
+                line += "]}";
+            } else {
+                line += name + ":" + std::to_string(walker->line()) + ":" + std::to_string(walker->column()) + ": " +
+                        original + ": ";
+                // The engine marks a capitalisation error misspelled as well; said once is enough.
+                const int shownKinds = (r & ORTH_CHECK_CAPITALIZATION) ? r & ~ORTH_CHECK_MISSPELLED : r;
+                bool first = true;
+                for (const Kind& k : kKinds) {
+                    if (!(shownKinds & k.bit)) continue;
+                    line += first ? "" : ", ";
+                    first = false;
+                    line += k.name;
+                }
+                if ((r & kWithReplacement) && !replacementText.empty() && replacementText != original)
+                    line += " -> " + replacementText;
+                if (!suggestions.empty()) {
+                    line += " (suggestions: ";
+                    for (size_t i = 0; i < suggestions.size(); ++i) {
+                        if (i) line += ", ";
+                        appendUtf8(line, suggestions[i].word);
+                    }
+                    line += ")";
+                }
+                line += '\n';
             }
-            line += '\n';
+            held += line;
         }
-        out.put(line);
+        if (failure || (raw.empty() && in.ended())) break;
+        // What the next call needs of the text: where it may start and where its cursor is.
+        if (!markup) {
+            const size_t keep = keepForResume(text);
+            if (keep != std::string::npos) {
+                base = origin + keep;
+                resume = std::max(resume, end);
+            }
+        }
+        text.erase(0, base - origin);
+        origin = base;
+        walker->advanceTo(resume);
+        const size_t passed = walker->position();
+        utf8.erase(0, passed);
+        walker->rebase(utf8, passed);
+    }
+    while (!in.ended()) {
+        raw.clear();
+        fill();
+    }
+    // What is wrong with the input is told in the order it would be found reading it whole.
+    bool unfit = in.reportProblem(nul, total);
+    if (!unfit && badUtf8) {
+        error("%s:%zu:%zu: invalid UTF-8; not checked", name.c_str(), badLine, badColumn);
+        unfit = true;
+    }
+    if (unfit) {
+        firstJson = firstJsonBefore;
+        return kError;
+    }
+    out.put(held);
+    if (failure) {
+        error("%s: %s: %s", name.c_str(), failed, describe(failure));
+        return kError;
     }
     return status;
 }
@@ -302,11 +424,10 @@ int runCheck(int argc, char** argv) {
     bool firstJson = true;
     if (settings.format == Format::Json) out.put("[");
     int status = kClean;
-    std::string data;
     for (const std::string& file : files) {
         out.flush();  // what one file found stays ahead of the next file's messages
         const std::string name = file == "-" ? "<stdin>" : file;
-        int r = readInput(file, data) ? checkText(session, settings, name, data, out, firstJson) : kError;
+        int r = checkInput(session, settings, file, name, out, firstJson);
         if (r > status) status = r;
     }
     if (settings.format == Format::Json) out.put(firstJson ? "]\n" : "\n]\n");

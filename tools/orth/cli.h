@@ -39,6 +39,10 @@ constexpr unsigned char kUnheld = 0x81;
 // the byte offset of the first invalid sequence. *unheld (if given) counts kUnheld bytes written.
 bool toCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
 
+// The same for a later piece of a text: appends to out, keeps a byte-order mark (it is no
+// longer the text's first character), and *badOffset counts within this piece.
+bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
+
 // Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);
@@ -52,7 +56,11 @@ class Walker {
 public:
     explicit Walker(std::string_view utf8);
     void advanceTo(size_t characterIndex);
-    size_t offset() const { return pos_; }
+    size_t offset() const { return dropped_ + pos_; }
+    // For a text read in pieces, whose holder drops what lies behind the walker: the text now
+    // begins `dropped` bytes (at most position()) further on, and may have grown at its end.
+    void rebase(std::string_view utf8, size_t dropped);
+    size_t position() const { return pos_; }
     size_t line() const { return line_; }
     size_t column() const { return column_; }
     // The original text of the next n characters from the current position.
@@ -61,9 +69,38 @@ public:
 private:
     std::string_view text_;
     size_t pos_ = 0, index_ = 0, line_ = 1, column_ = 1;
+    size_t dropped_ = 0;
 };
 
 // ---- input ------------------------------------------------------------------------------------
+// The largest input taken: engine positions are 32-bit.
+constexpr size_t kMaxInput = 0x7FFFFFF0u;
+
+// A file ("-" is stdin) read block by block.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    // Opens it; prints one message and returns false for a directory or a file that will not open.
+    bool open(const std::string& path);
+    // Appends up to `block` more bytes to data; fewer only at the end or on a read error.
+    size_t read(std::string& data, size_t block);
+    bool ended() const { return ended_; }
+    // Once the input has ended: prints the first of a read error, NUL bytes (unless allowed)
+    // and too large a size, and returns true, or returns false when there is none.
+    bool reportProblem(bool holdsNul, size_t size, bool allowBinary = false) const;
+    const std::string& shown() const { return shown_; }
+
+private:
+    std::FILE* f_ = nullptr;
+    std::string shown_;
+    bool ended_ = false;
+    bool readFailed_ = false;
+    int readErrno_ = 0;
+};
+
 // Reads a whole file ("-" is stdin) in large blocks. On failure prints one message and returns
 // false. Refuses directories and, unless allowBinary, files holding NUL bytes.
 bool readInput(const std::string& path, std::string& data, bool allowBinary = false);

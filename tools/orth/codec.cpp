@@ -38,7 +38,14 @@ bool hasBom(std::string_view s) { return s.size() >= 3 && s.substr(0, 3) == "\xE
 bool toCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld) {
     out.clear();
     out.reserve(in.size());
-    size_t i = hasBom(in) ? 3 : 0;
+    const size_t skip = hasBom(in) ? 3 : 0;
+    if (appendCp1252(in.substr(skip), out, badOffset, unheld)) return true;
+    if (badOffset) *badOffset += skip;
+    return false;
+}
+
+bool appendCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld) {
+    size_t i = 0;
     size_t missing = 0;
     const auto* s = reinterpret_cast<const unsigned char*>(in.data());
     const size_t n = in.size();
@@ -112,6 +119,12 @@ std::string toUtf8(std::string_view in) {
 
 Walker::Walker(std::string_view utf8) : text_(utf8) {
     if (hasBom(text_)) pos_ = 3;
+}
+
+void Walker::rebase(std::string_view utf8, size_t dropped) {
+    text_ = utf8;
+    pos_ -= dropped;
+    dropped_ += dropped;
 }
 
 void Walker::advanceTo(size_t characterIndex) {

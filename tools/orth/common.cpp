@@ -25,48 +25,68 @@ void error(const char* format, ...) {
     std::fputc('\n', stderr);
 }
 
-bool readInput(const std::string& path, std::string& data, bool allowBinary) {
+InputFile::~InputFile() {
+    if (f_ && f_ != stdin) std::fclose(f_);
+}
+
+bool InputFile::open(const std::string& path) {
     const bool isStdin = path == "-";
-    const char* shown = isStdin ? "<stdin>" : path.c_str();
-    std::FILE* f = stdin;
-    if (!isStdin) {
-        std::error_code ec;
-        if (fs::is_directory(path, ec)) {
-            error("%s: is a directory", shown);
-            return false;
-        }
-        f = std::fopen(path.c_str(), "rb");
-        if (!f) {
-            error("%s: %s", shown, std::strerror(errno));
-            return false;
-        }
+    shown_ = isStdin ? "<stdin>" : path;
+    if (isStdin) {
+        f_ = stdin;
+        return true;
     }
-    data.clear();
-    constexpr size_t kBlock = 1 << 20;
-    size_t got = 0;
-    do {
-        data.resize(got + kBlock);
-        size_t n = std::fread(data.data() + got, 1, kBlock, f);
-        got += n;
-        if (n < kBlock) break;
-    } while (true);
-    data.resize(got);
-    bool failed = std::ferror(f) != 0;
-    int err = errno;
-    if (!isStdin) std::fclose(f);
-    if (failed) {
-        error("%s: read error: %s", shown, std::strerror(err));
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        error("%s: is a directory", shown_.c_str());
         return false;
     }
-    if (!allowBinary && std::memchr(data.data(), 0, data.size())) {
-        error("%s: binary file (it holds NUL bytes); not checked", shown);
-        return false;
-    }
-    if (data.size() > 0x7FFFFFF0u) {
-        error("%s: file too large (at most 2 GiB)", shown);
+    f_ = std::fopen(path.c_str(), "rb");
+    if (!f_) {
+        error("%s: %s", shown_.c_str(), std::strerror(errno));
         return false;
     }
     return true;
+}
+
+size_t InputFile::read(std::string& data, size_t block) {
+    if (ended_) return 0;
+    const size_t had = data.size();
+    data.resize(had + block);
+    const size_t n = std::fread(data.data() + had, 1, block, f_);
+    data.resize(had + n);
+    if (n < block) {
+        ended_ = true;
+        if (std::ferror(f_)) {
+            readFailed_ = true;
+            readErrno_ = errno;
+        }
+    }
+    return n;
+}
+
+bool InputFile::reportProblem(bool holdsNul, size_t size, bool allowBinary) const {
+    if (readFailed_) {
+        error("%s: read error: %s", shown_.c_str(), std::strerror(readErrno_));
+        return true;
+    }
+    if (!allowBinary && holdsNul) {
+        error("%s: binary file (it holds NUL bytes); not checked", shown_.c_str());
+        return true;
+    }
+    if (size > kMaxInput) {
+        error("%s: file too large (at most 2 GiB)", shown_.c_str());
+        return true;
+    }
+    return false;
+}
+
+bool readInput(const std::string& path, std::string& data, bool allowBinary) {
+    InputFile in;
+    if (!in.open(path)) return false;
+    data.clear();
+    while (!in.ended()) in.read(data, 1 << 20);
+    return !in.reportProblem(std::memchr(data.data(), 0, data.size()) != nullptr, data.size(), allowBinary);
 }
 
 std::vector<std::string_view> splitLines(std::string_view data) {
