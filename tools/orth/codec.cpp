@@ -52,6 +52,10 @@ bool appendCp1252(std::string_view in, std::string& out, size_t* badOffset, size
     while (i < n) {
         // Runs of ASCII are copied as they are: the common case, kept cheap.
         size_t j = i;
+        for (uint64_t chunk; j + 8 <= n; j += 8) {
+            std::memcpy(&chunk, s + j, 8);
+            if (chunk & 0x8080808080808080u) break;
+        }
         while (j < n && s[j] < 0x80) ++j;
         if (j > i) {
             out.append(in.data() + i, j - i);
@@ -129,7 +133,21 @@ void Walker::rebase(std::string_view utf8, size_t dropped) {
 
 void Walker::advanceTo(size_t characterIndex) {
     const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
-    while (index_ < characterIndex && pos_ < text_.size()) {
+    const size_t size = text_.size();
+    while (index_ < characterIndex && pos_ < size) {
+        // Eight bytes at once when they are ASCII and hold no line break: the common case.
+        if (index_ + 8 <= characterIndex && pos_ + 8 <= size) {
+            constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+            uint64_t chunk;
+            std::memcpy(&chunk, s + pos_, 8);
+            const uint64_t breaks = chunk ^ (kOnes * '\n');
+            if (!((chunk | ((breaks - kOnes) & ~breaks)) & kHighBits)) {
+                pos_ += 8;
+                index_ += 8;
+                column_ += 8;
+                continue;
+            }
+        }
         unsigned char c = s[pos_];
         if (c == '\n') {
             ++line_;
