@@ -170,6 +170,36 @@ class Check(ToolCase):
         r = self.check(stdin=b"zzq\n\nzzq\n")
         self.assertEqual(r.stdout.decode().splitlines(), ["<stdin>:1:1: zzq: misspelled", "<stdin>:3:1: zzq: misspelled"])
 
+    def test_a_text_longer_than_one_read_reports_as_its_parts_do(self):
+        # The tool reads a large input piece by piece; wherever the pieces end, every word keeps
+        # its line, column and offset, and a word doubled across a line break is still caught.
+        part = ("cat teh naïve\r\n"
+                "the\n"
+                "the mat, zzq\n"
+                "café\n"
+                "\n"
+                "café über wrds\n")
+        found = lambda text, **kw: json.loads(self.check("--json", stdin=text.encode(), **kw).stdout)
+        one = found(part)
+        self.assertEqual([p["word"] for p in one], ["teh", "the", "zzq", "wrds"])
+        text, expected, line, offset = "", [], 0, 0
+        for i in range(6000):
+            filler = "a cat " * (i % 13) + "sat\n"  # moves the parts against the pieces' ends
+            chunk = filler + part
+            for p in one:
+                expected.append((p["word"], p["line"] + line + 1, p["column"], p["offset"] + offset + len(filler)))
+            text += chunk
+            line += chunk.count("\n")
+            offset += len(chunk.encode())
+        self.assertGreater(len(text.encode()), 1 << 19)
+        self.assertEqual([(p["word"], p["line"], p["column"], p["offset"]) for p in found(text)], expected)
+        self.assertEqual(self.check("--list", stdin=text.encode()).stdout.decode().split(),
+                         [e[0] for e in expected if e[0] != "the"])
+        # A fault far into the input still means that nothing of it is reported.
+        bad = text.encode() + b"ok\nab \xc3\x28\n"
+        self.assertOneError(self.check(stdin=bad), "<stdin>:%d:4" % (line + 2), "invalid UTF-8")
+        self.assertOneError(self.check(stdin=bad + b"nul \x00\n"), "binary")
+
     def test_flags_map_onto_option_bits(self):
         text = "the the London LONDON\n"
         self.assertEqual(self.check("--list", stdin=b"Teh cat\n").stdout, b"Teh\n")

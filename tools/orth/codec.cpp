@@ -1,4 +1,5 @@
 // UTF-8 to Windows-1252 and back, one engine byte per source character.
+#include <bit>
 #include <cstring>
 
 #include "cli.h"
@@ -135,16 +136,25 @@ void Walker::advanceTo(size_t characterIndex) {
     const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
     const size_t size = text_.size();
     while (index_ < characterIndex && pos_ < size) {
-        // Eight bytes at once when they are ASCII and hold no line break: the common case.
-        if (index_ + 8 <= characterIndex && pos_ + 8 <= size) {
-            constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+        // Eight bytes at once when they are all ASCII: the common case.
+        if (std::endian::native == std::endian::little && index_ + 8 <= characterIndex && pos_ + 8 <= size) {
+            constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu, kHighBits = 0x8080808080808080u;
             uint64_t chunk;
             std::memcpy(&chunk, s + pos_, 8);
-            const uint64_t breaks = chunk ^ (kOnes * '\n');
-            if (!((chunk | ((breaks - kOnes) & ~breaks)) & kHighBits)) {
+            if (!(chunk & kHighBits)) {
+                // The high bit of each byte that is a line break.
+                const uint64_t other = chunk ^ (0x0101010101010101u * '\n');
+                const uint64_t breaks = ~(((other & kLow) + kLow) | other | kLow);
+                if (breaks) {
+                    line_ += static_cast<size_t>(std::popcount(breaks));
+                    // The last break is byte k; the bytes after it are columns 1 to 7 - k.
+                    const int k = (63 - std::countl_zero(breaks)) / 8;
+                    column_ = static_cast<size_t>(8 - k);
+                } else {
+                    column_ += 8;
+                }
                 pos_ += 8;
                 index_ += 8;
-                column_ += 8;
                 continue;
             }
         }
