@@ -165,10 +165,13 @@ bool pieceCorrect(Context& ctx, int32_t at, int32_t length, const LexiconList& l
 
 int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
                 char* replacement, int32_t size, int32_t* splitOffset) {
-    const bool mixed = isMixedCase(word);
+    const bool mixed = (options & ORTH_REPORT_MIXED_CASE_OPT) && isMixedCase(word);
     char stripped[kWordBufferSize];
     const int32_t length = normalizeWord(word, options, stripped);
     if (length == 0) return 0;
+    // The copy is the whole word unless an ending was stripped or the word was cut; only then
+    // can there be a possessive to put back.
+    const bool possessive = word[length] != '\0';
     if (!ctx.base) ctx.base = stripped;
     copyCut(replacement, word, size);
     if (isIgnored(stripped, options)) return 0;
@@ -233,7 +236,7 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
                 break;
             }
     }
-    if ((options & ORTH_STRIP_POSSESSIVES_OPT) && replacement && size >= 1)
+    if ((options & ORTH_STRIP_POSSESSIVES_OPT) && possessive && replacement && size >= 1)
         restorePossessive(word, replacement, size < kWordBufferSize ? size : kWordBufferSize);
     return result;
 }
@@ -389,7 +392,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     for (;;) {
         splitOffset = 0;
         int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
-        if (doubled && wordBuffer[0] && !isIgnored(wordBuffer, options) && sameWord(wordBuffer, previous, options)) {
+        if (doubled && wordBuffer[0] && sameWord(wordBuffer, previous, options) && !isIgnored(wordBuffer, options)) {
             // Only white space may stand between the two: "the, the" is no repetition.
             int32_t i = cursor - 1;
             while (i >= 0 && isSpace(text[i])) --i;
@@ -399,13 +402,16 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         }
         if (result) return result;
-        copyCut(previous, wordBuffer, sizeof previous);
+        // The word becomes the previous one; the copy measures it on the way.
+        int32_t copied = 0;
+        for (; copied < kWordBufferSize - 1 && wordBuffer[copied]; ++copied) previous[copied] = wordBuffer[copied];
+        previous[copied] = '\0';
 
         // The scan moves on by the word's whole length; a buffer of full size holds the word as
         // the scanner cut it, and a smaller one needs it scanned again.
         int32_t length;
         if (wordSize == kWordBufferSize) {
-            length = static_cast<int32_t>(strlen(wordBuffer));
+            length = wordBuffer[copied] ? static_cast<int32_t>(strlen(wordBuffer)) : copied;
         } else {
             char word[kWordBufferSize];
             getWord(text, cursor, options, word, sizeof word);

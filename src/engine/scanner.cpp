@@ -56,7 +56,7 @@ int32_t getWord(const char* text, int32_t position, uint32_t options, char* buff
     if (size >= 2) {
         buffer[0] = p[0];
         n = 1;
-        while (n < size - 1 && p[n] && joinsWord(p, n)) {
+        while (n < size - 1 && (isAlnum(p[n]) || (p[n] && joinsWord(p, n)))) {
             if (p[n] == '.') dotted = true;
             buffer[n] = p[n];
             ++n;

@@ -402,8 +402,10 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     ++lex.useClock;
     if (d.data) {
         d.lastUse = lex.useClock;
-        unlinkSegment(lex, d);
-        linkMostRecent(lex, d);
+        if (lex.mostRecent != &d) {
+            unlinkSegment(lex, d);
+            linkMostRecent(lex, d);
+        }
         return 0;
     }
     if (d.length == 0) return ORTH_NOT_FOUND_ERR;
@@ -462,7 +464,7 @@ int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& 
     if (!d.data) return 0;
     const unsigned char* p = d.data + from;
     const unsigned char* end = d.data + (to < d.length ? to : d.length);
-    const bool padded = std::memchr(d.key.bytes, 0, kSegmentKeySize) != nullptr;
+    const bool padded = !d.key.bytes[0] || !d.key.bytes[1] || !d.key.bytes[2];
     int tailLength = tailBefore;
     while (p < end) {
         const uint32_t at = static_cast<uint32_t>(p - d.data);
@@ -491,8 +493,12 @@ int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& 
             }
             if (suffix) {
                 if (n > kMaxTail - tailLength) return 0;
-                for (int i = 0; i < n; ++i)
-                    if (sink.append(tailLength++, suffix[i]) < 0) return 0;
+                if (sink.ignoresBytes()) {
+                    tailLength += n;
+                } else {
+                    for (int i = 0; i < n; ++i)
+                        if (sink.append(tailLength++, suffix[i]) < 0) return 0;
+                }
             }
             ended = true;
         }
@@ -511,6 +517,7 @@ struct VisitorSink {
         std::memcpy(word, d.key.bytes, kSegmentKeySize);
     }
     int start(int, uint32_t) { return 0; }
+    bool ignoresBytes() const { return false; }
     int append(int position, char c) {
         word[kSegmentKeySize + position] = c;
         return 0;
@@ -536,6 +543,7 @@ struct WordVisitorSink {
         first = false;
         return 0;
     }
+    bool ignoresBytes() const { return false; }
     int append(int position, char c) {
         word[kSegmentKeySize + position] = c;
         return 0;
@@ -572,6 +580,8 @@ struct SearchSink {
         if (comparing) closed = false;
         return 0;
     }
+    // Bytes of a word that is not being compared change nothing.
+    bool ignoresBytes() const { return !comparing; }
     int append(int position, char c) {
         if (!comparing) return 0;
         const char want = tail[position];
@@ -605,6 +615,7 @@ struct JumpSink {
         wordStart = at;
         return 0;
     }
+    bool ignoresBytes() const { return false; }
     int append(int position, char c) {
         if (position < 2) bytes[position] = static_cast<unsigned char>(c);
         return 0;
@@ -697,9 +708,15 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
     const SegmentJumps* j = d.jumps;
     const char* tail = word + kSegmentKeySize;
     const auto want0 = static_cast<unsigned char>(tail[0]);
-    if (!j || want0 == 0) {
+    if (!j) {
         SearchSink sink(word, caseSensitive);
         return walkSegment(lex, d, sink) == 1;
+    }
+    if (want0 == 0) {
+        // Only a word without a tail matches, and in a segment with jumps that word can only be
+        // the first: it is all that stands before the first part.
+        SearchSink sink(word, caseSensitive);
+        return walkSegment(lex, d, sink, 0, j->partOffset[0]) == 1;
     }
     const auto want1 = static_cast<unsigned char>(tail[1]);
     const unsigned char highest0 = highestMatch(want0, caseSensitive), highest1 = highestMatch(want1, caseSensitive);
@@ -741,7 +758,7 @@ int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d,
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
     const SegmentKey key = segmentKeyOf(word);
-    const bool shortWord = std::strlen(word) < static_cast<size_t>(kSegmentKeySize);
+    const bool shortWord = !word[0] || !word[1] || !word[2];
     if (caseSensitive) {
         int32_t i = findSegment(lex, key);
         if (i < 0) return ORTH_NOT_FOUND_ERR;
