@@ -756,7 +756,27 @@ int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d,
     return walkSegment(lex, d, sink);
 }
 
-int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
+namespace {
+
+// Bits of RememberedWord::answers: whether each kind of look-up was answered, and how.
+constexpr uint8_t kKnownSensitive = 1, kFoundSensitive = 2, kKnownIgnoringCase = 4, kFoundIgnoringCase = 8;
+
+// The entry for word, with the word NUL-padded into padded; null for a word too long to keep.
+RememberedWord* rememberedEntry(CompressedLexicon& lex, const char* word, char (&padded)[kRememberedWordSize]) {
+    uint32_t h = 2166136261u;
+    int n = 0;
+    for (; word[n]; ++n) {
+        if (n == kRememberedWordSize - 1) return nullptr;
+        padded[n] = word[n];
+        h = (h ^ static_cast<unsigned char>(word[n])) * 16777619u;
+    }
+    std::memset(padded + n, 0, static_cast<size_t>(kRememberedWordSize - n));
+    return &lex.remembered[(h ^ (h >> 15)) & (kRememberedCount - 1)];
+}
+
+// The look-up itself; definite is cleared when a segment could not be read, since the answer
+// may then differ next time.
+int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensitive, bool& definite) {
     const SegmentKey key = segmentKeyOf(word);
     const bool shortWord = !word[0] || !word[1] || !word[2];
     if (caseSensitive) {
@@ -764,7 +784,10 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         if (i < 0) return ORTH_NOT_FOUND_ERR;
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];
-        if (loadSegment(lex, d) != 0) return ORTH_NOT_FOUND_ERR;
+        if (loadSegment(lex, d) != 0) {
+            definite = false;
+            return ORTH_NOT_FOUND_ERR;
+        }
         return searchSegment(lex, d, word, true) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     }
     for (int v = 0; v < 8; ++v) {
@@ -782,12 +805,37 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
         if (i < 0) continue;
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];
-        if (loadSegment(lex, d) != 0) continue;
+        if (loadSegment(lex, d) != 0) {
+            definite = false;
+            continue;
+        }
         // The segment is examined as with a visitor comparing ignoring case, but the tails are
         // compared as they are decoded.
         if (searchSegment(lex, d, word, false)) return ORTH_IGNORE_ACTION;
     }
     return ORTH_NOT_FOUND_ERR;
+}
+
+}  // namespace
+
+int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
+    bool definite = true;
+    if (lex.cacheBudget > 0) return searchLexicon(lex, word, caseSensitive, definite);
+    char padded[kRememberedWordSize];
+    RememberedWord* entry = rememberedEntry(lex, word, padded);
+    const uint8_t known = caseSensitive ? kKnownSensitive : kKnownIgnoringCase;
+    const uint8_t found = caseSensitive ? kFoundSensitive : kFoundIgnoringCase;
+    const bool same = entry && std::memcmp(entry->word, padded, sizeof padded) == 0;
+    if (same && (entry->answers & known)) return (entry->answers & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+    const int16_t result = searchLexicon(lex, word, caseSensitive, definite);
+    if (entry && definite && padded[0]) {
+        if (!same) {
+            std::memcpy(entry->word, padded, sizeof padded);
+            entry->answers = 0;
+        }
+        entry->answers |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
+    }
+    return result;
 }
 
 void closeCompressedLexicon(void* record) {

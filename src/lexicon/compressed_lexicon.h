@@ -66,6 +66,16 @@ struct SegmentDescriptor {
 
 struct DescriptorBlock;  // arena storage, released together
 
+// The answers of recent look-ups of short words, by a hash of the word. Running text repeats its
+// common words all the time, and each answer otherwise costs a walk through a segment. Kept only
+// without a cache budget: then every segment once read stays, and an answer never changes.
+constexpr int kRememberedWordSize = 23;  // the longest remembered word is one less
+constexpr uint32_t kRememberedCount = 4096;
+struct RememberedWord {
+    char word[kRememberedWordSize];  // NUL-padded; empty for a free entry
+    uint8_t answers;                 // kKnown.../kFound... bits below
+};
+
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t* keys;                // the same keys packed (packedKey), side by side
@@ -90,6 +100,7 @@ struct CompressedLexicon {
     char* extendedBytes;
     SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
     SegmentDescriptor* leastRecent;
+    RememberedWord remembered[kRememberedCount];
 };
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,
