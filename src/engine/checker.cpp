@@ -260,7 +260,9 @@ void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t o
 }
 
 bool sameWord(const char* a, const char* b, uint32_t options) {
-    return (options & ORTH_CASE_SENSITIVE_OPT) ? strcmp(a, b) == 0 : compareNoCase(a, b) == 0;
+    // Two words in a row rarely begin alike, so the first characters settle most comparisons.
+    if (options & ORTH_CASE_SENSITIVE_OPT) return a[0] == b[0] && strcmp(a, b) == 0;
+    return compareNoCase(a, b) == 0;
 }
 
 }  // namespace
@@ -402,17 +404,16 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         }
         if (result) return result;
-        // The word becomes the previous one; the copy measures it on the way.
-        int32_t copied = 0;
-        for (; copied < kWordBufferSize - 1 && wordBuffer[copied]; ++copied) previous[copied] = wordBuffer[copied];
-        previous[copied] = '\0';
-
         // The scan moves on by the word's whole length; a buffer of full size holds the word as
-        // the scanner cut it, and a smaller one needs it scanned again.
+        // the scanner cut it (and is copied whole as the previous word), and a smaller one needs
+        // it scanned again.
         int32_t length;
         if (wordSize == kWordBufferSize) {
-            length = wordBuffer[copied] ? static_cast<int32_t>(strlen(wordBuffer)) : copied;
+            memcpy(previous, wordBuffer, sizeof previous);
+            previous[kWordBufferSize - 1] = '\0';
+            length = static_cast<int32_t>(strlen(wordBuffer));
         } else {
+            copyCut(previous, wordBuffer, sizeof previous);
             char word[kWordBufferSize];
             getWord(text, cursor, options, word, sizeof word);
             length = static_cast<int32_t>(strlen(word));

@@ -56,10 +56,13 @@ int32_t getWord(const char* text, int32_t position, uint32_t options, char* buff
     if (size >= 2) {
         buffer[0] = p[0];
         n = 1;
-        while (n < size - 1 && (isAlnum(p[n]) || (p[n] && joinsWord(p, n)))) {
-            if (p[n] == '.') dotted = true;
-            buffer[n] = p[n];
-            ++n;
+        while (n < size - 1) {
+            const char c = p[n];
+            if (!isAlnum(c)) {
+                if (!c || !joinsWord(p, n)) break;
+                if (c == '.') dotted = true;
+            }
+            buffer[n++] = c;
         }
     }
     if (dotted && p[n] == '.' && n < size - 1 && shortRunsOnly(buffer, n)) buffer[n++] = '.';

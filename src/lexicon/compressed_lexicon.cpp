@@ -1,6 +1,7 @@
 #include "lexicon/compressed_lexicon.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
@@ -356,7 +357,9 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
         closeBufferedFile(file);
         return ORTH_OUT_OF_MEMORY_ERR;
     }
-    *lex = CompressedLexicon{};
+    // Zeroed in place: the record is too large for a temporary on a small thread stack.
+    static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
+    std::memset(static_cast<void*>(lex), 0, sizeof *lex);
     std::strncpy(lex->path, path, sizeof lex->path - 1);
     int16_t result = Opener(*lex, file, path).sections();
     closeBufferedFile(file);
@@ -761,17 +764,16 @@ namespace {
 // Bits of RememberedWord::answers: whether each kind of look-up was answered, and how.
 constexpr uint8_t kKnownSensitive = 1, kFoundSensitive = 2, kKnownIgnoringCase = 4, kFoundIgnoringCase = 8;
 
-// The entry for word, with the word NUL-padded into padded; null for a word too long to keep.
-RememberedWord* rememberedEntry(CompressedLexicon& lex, const char* word, char (&padded)[kRememberedWordSize]) {
-    uint32_t h = 2166136261u;
-    int n = 0;
-    for (; word[n]; ++n) {
-        if (n == kRememberedWordSize - 1) return nullptr;
-        padded[n] = word[n];
-        h = (h ^ static_cast<unsigned char>(word[n])) * 16777619u;
+// The index of word's entry, with the word NUL-padded into key; -1 for a word too long to keep.
+int32_t rememberedIndex(const char* word, uint64_t (&key)[2]) {
+    char bytes[kRememberedWordSize] = {};
+    for (int n = 0; word[n]; ++n) {
+        if (n == kRememberedWordSize - 1) return -1;
+        bytes[n] = word[n];
     }
-    std::memset(padded + n, 0, static_cast<size_t>(kRememberedWordSize - n));
-    return &lex.remembered[(h ^ (h >> 15)) & (kRememberedCount - 1)];
+    std::memcpy(key, bytes, sizeof key);
+    const uint64_t h = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<int32_t>((h >> 40) & (kRememberedCount - 1));
 }
 
 // The look-up itself; definite is cleared when a segment could not be read, since the answer
@@ -820,20 +822,23 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
     bool definite = true;
-    if (lex.cacheBudget > 0) return searchLexicon(lex, word, caseSensitive, definite);
-    char padded[kRememberedWordSize];
-    RememberedWord* entry = rememberedEntry(lex, word, padded);
+    uint64_t key[2];
+    const int32_t i = lex.cacheBudget > 0 ? -1 : rememberedIndex(word, key);
+    if (i < 0) return searchLexicon(lex, word, caseSensitive, definite);
+    RememberedWord& entry = lex.remembered[i];
+    uint8_t& answers = lex.rememberedAnswers[i];
     const uint8_t known = caseSensitive ? kKnownSensitive : kKnownIgnoringCase;
     const uint8_t found = caseSensitive ? kFoundSensitive : kFoundIgnoringCase;
-    const bool same = entry && std::memcmp(entry->word, padded, sizeof padded) == 0;
-    if (same && (entry->answers & known)) return (entry->answers & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+    const bool same = entry.word[0] == key[0] && entry.word[1] == key[1];
+    if (same && (answers & known)) return (answers & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     const int16_t result = searchLexicon(lex, word, caseSensitive, definite);
-    if (entry && definite && padded[0]) {
+    if (definite && key[0]) {
         if (!same) {
-            std::memcpy(entry->word, padded, sizeof padded);
-            entry->answers = 0;
+            entry.word[0] = key[0];
+            entry.word[1] = key[1];
+            answers = 0;
         }
-        entry->answers |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
+        answers |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
     }
     return result;
 }

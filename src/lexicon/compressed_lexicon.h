@@ -69,11 +69,10 @@ struct DescriptorBlock;  // arena storage, released together
 // The answers of recent look-ups of short words, by a hash of the word. Running text repeats its
 // common words all the time, and each answer otherwise costs a walk through a segment. Kept only
 // without a cache budget: then every segment once read stays, and an answer never changes.
-constexpr int kRememberedWordSize = 23;  // the longest remembered word is one less
-constexpr uint32_t kRememberedCount = 4096;
+constexpr int kRememberedWordSize = 16;  // the longest remembered word is one less
+constexpr uint32_t kRememberedCount = 8192;
 struct RememberedWord {
-    char word[kRememberedWordSize];  // NUL-padded; empty for a free entry
-    uint8_t answers;                 // kKnown.../kFound... bits below
+    uint64_t word[2];  // the word's bytes, NUL-padded; all zero for a free entry
 };
 
 struct CompressedLexicon {
@@ -101,6 +100,7 @@ struct CompressedLexicon {
     SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
     SegmentDescriptor* leastRecent;
     RememberedWord remembered[kRememberedCount];
+    uint8_t rememberedAnswers[kRememberedCount];  // kKnown.../kFound... bits (compressed_lexicon.cpp)
 };
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,
