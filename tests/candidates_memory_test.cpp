@@ -7,23 +7,12 @@
 #include "lexicon/memory_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
+#include "test_suggestion_list.h"
 
 using namespace orth;
+using namespace orthtest;
 
 namespace {
-
-struct TestList {
-    explicit TestList(int32_t capacity = 16)
-        : storage(static_cast<size_t>(capacity > 1 ? capacity : 1)), list{storage.data(), 0, capacity} {}
-    std::string str() const {
-        std::string out;
-        for (int32_t i = 0; i < list.count; ++i)
-            out += (i ? " " : "") + std::string(list.entries[i].word) + ":" + std::to_string(list.entries[i].score);
-        return out;
-    }
-    std::vector<Suggestion> storage;
-    SuggestionList list;
-};
 
 struct Memory {
     Memory(std::initializer_list<std::pair<const char*, char>> words, const char* changeFrom = nullptr,

@@ -393,18 +393,10 @@ int runCheck(int argc, char** argv) {
             settings.format = Format::List;
         } else if (arg == "--json") {
             settings.format = Format::Json;
-        } else if (optionValue(argc, argv, i, "--suggestions", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 0, 100, settings.suggestions)) {
-                error("--suggestions: expected a number from 0 to 100, not '%s'", value.c_str());
-                return kError;
-            }
-        } else if (optionValue(argc, argv, i, "--depth", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 1, 100, settings.depth)) {
-                error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
-                return kError;
-            }
+        } else if (int n1 = numberOption(argc, argv, i, "--suggestions", 0, 100, settings.suggestions); n1 != 0) {
+            if (n1 < 0) return kError;
+        } else if (int n2 = numberOption(argc, argv, i, "--depth", 1, 100, settings.depth); n2 != 0) {
+            if (n2 < 0) return kError;
         } else if (int r = parseOptionFlag(argc, argv, i, options); r != 0) {
             if (r < 0) return kError;
         } else if (int r2 = parseLexiconFlag(argc, argv, i, choice); r2 != 0) {

@@ -200,6 +200,10 @@ extern const char* const kLexiconHelp;
 bool optionValue(int argc, char** argv, int& i, const char* name, std::string& value);
 // Parses a non-negative decimal number within [min, max].
 bool parseNumber(const std::string& text, long min, long max, long& value);
+// A numeric option ("--depth 50", "--max=5") within [min, max]: 1 when argv[i] was it and the
+// number was taken into value, 0 when it is another argument, -1 when its value was missing or
+// out of range (a message has been printed). i is advanced past a value argument.
+int numberOption(int argc, char** argv, int& i, const char* name, long min, long max, long& value);
 
 // The suggestions for a word (1252), best first, with their scores.
 struct Suggestion {

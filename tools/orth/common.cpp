@@ -176,6 +176,17 @@ bool optionValue(int argc, char** argv, int& i, const char* name, std::string& v
     return true;
 }
 
+int numberOption(int argc, char** argv, int& i, const char* name, long min, long max, long& value) {
+    std::string text;
+    if (!optionValue(argc, argv, i, name, text)) return 0;
+    if (text.empty()) return -1;
+    if (!parseNumber(text, min, max, value)) {
+        error("%s: expected a number from %ld to %ld, not '%s'", name, min, max, text.c_str());
+        return -1;
+    }
+    return 1;
+}
+
 // ---- option flags -----------------------------------------------------------------------------
 
 namespace {

@@ -198,18 +198,10 @@ int runPipe(int argc, char** argv) {
         } else if (arg == "-H") {
             options.options |= ORTH_IGNORE_HTML_MARKUPS_OPT;
             options.touched |= ORTH_IGNORE_HTML_MARKUPS_OPT;
-        } else if (optionValue(argc, argv, i, "--suggestions", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 0, 100, suggestions)) {
-                error("--suggestions: expected a number from 0 to 100, not '%s'", value.c_str());
-                return kError;
-            }
-        } else if (optionValue(argc, argv, i, "--depth", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 1, 100, depth)) {
-                error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
-                return kError;
-            }
+        } else if (int n1 = numberOption(argc, argv, i, "--suggestions", 0, 100, suggestions); n1 != 0) {
+            if (n1 < 0) return kError;
+        } else if (int n2 = numberOption(argc, argv, i, "--depth", 1, 100, depth); n2 != 0) {
+            if (n2 < 0) return kError;
         } else if (int r = parseOptionFlag(argc, argv, i, options); r != 0) {
             if (r < 0) return kError;
         } else if (int r2 = parseLexiconFlag(argc, argv, i, choice); r2 != 0) {

@@ -31,18 +31,10 @@ int runSuggest(int argc, char** argv) {
             std::fputs("\n", stdout);
             std::fputs(kOptionHelp, stdout);
             return kClean;
-        } else if (optionValue(argc, argv, i, "--depth", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 1, 100, depth)) {
-                error("--depth: expected a number from 1 to 100, not '%s'", value.c_str());
-                return kError;
-            }
-        } else if (optionValue(argc, argv, i, "--max", value)) {
-            if (value.empty()) return kError;
-            if (!parseNumber(value, 1, 1000, maximum)) {
-                error("--max: expected a number from 1 to 1000, not '%s'", value.c_str());
-                return kError;
-            }
+        } else if (int n1 = numberOption(argc, argv, i, "--depth", 1, 100, depth); n1 != 0) {
+            if (n1 < 0) return kError;
+        } else if (int n2 = numberOption(argc, argv, i, "--max", 1, 1000, maximum); n2 != 0) {
+            if (n2 < 0) return kError;
         } else if (int r = parseOptionFlag(argc, argv, i, options); r != 0) {
             if (r < 0) return kError;
         } else if (int r2 = parseLexiconFlag(argc, argv, i, choice); r2 != 0) {
