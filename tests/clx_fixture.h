@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lexicon/compressed_lexicon.h"
+#include "support.h"
 
 namespace orthtest {
 
@@ -71,5 +72,19 @@ private:
     orth::LexiconSlot slot_{orth::FreeSlot, nullptr};
     int16_t result_;
 };
+
+// Writes the words (in byte order, one to a CR LF line) to listPath and compresses them into
+// clxPath through the exported calls, language "am", suffixes chosen by the compressor.
+template <class Words>
+void compressWords(const Words& words, const std::string& listPath, const std::string& clxPath) {
+    std::string text;
+    for (const std::string& w : words) text += w + "\r\n";
+    writeBytes(listPath, text);
+    Session s;
+    int32_t lines = 0;
+    ASSERT_EQ(ORTH_CompressLexInit(s, clxPath.c_str(), nullptr, 0x616D, nullptr), 0);
+    ASSERT_EQ(ORTH_CompressLexFile(s, listPath.c_str(), &lines), 0);
+    ASSERT_EQ(ORTH_CompressLexEnd(s), 0);
+}
 
 }  // namespace orthtest

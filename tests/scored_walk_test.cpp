@@ -47,16 +47,7 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     words.erase(std::unique(words.begin(), words.end()), words.end());
     TempDir dir;
     std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
-    std::string text;
-    for (const std::string& w : words) text += w + "\r\n";
-    writeBytes(list, text);
-    {
-        Session s;
-        int32_t lines = 0;
-        ASSERT_EQ(ORTH_CompressLexInit(s, clx.c_str(), nullptr, 0x616D, nullptr), 0);
-        ASSERT_EQ(ORTH_CompressLexFile(s, list.c_str(), &lines), 0);
-        ASSERT_EQ(ORTH_CompressLexEnd(s), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
     Reader r(clx);
     ASSERT_EQ(r.result(), 0);
     const char* probes[] = {"acomodate", "recieve", "seperate", "definately", "neccessary", "ocasion", "nmemonic",
