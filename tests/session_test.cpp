@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -138,4 +139,48 @@ TEST(Threads, SessionsOnManyThreadsKeepTheirOwnOptions) {
     }
     for (auto& th : threads) th.join();
     for (int t = 0; t < kThreads; ++t) EXPECT_EQ(errors[t], 0) << "thread " << t;
+}
+
+// Checking threads validate their sessions while other threads open hundreds of sessions, which
+// grows the session table and moves it, and close them again: every check still sees its own
+// lexicon and finds what it must, and every opened session is complete.
+TEST(Threads, ChecksStayRightWhileOtherThreadsOpenAndCloseSessions) {
+    constexpr int kCheckers = 6, kOpeners = 4, kOpenedEach = 150;
+    std::atomic<int> checking{0};
+    std::atomic<bool> stop{false};
+    std::vector<int> errors(kCheckers + kOpeners, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kCheckers; ++t) {
+        threads.emplace_back([t, &checking, &stop, &errors] {
+            Session s;
+            makeLex(s, {{"alpha"}, {"beta"}});
+            const char* text = "alpha beta gamma";
+            for (bool first = true; first || !stop.load(); first = false) {
+                int32_t cursor = 0;
+                char word[64], replacement[64];
+                if (ORTH_CheckString(s, text, &cursor, word, sizeof word, replacement, sizeof replacement) !=
+                        ORTH_CHECK_MISSPELLED ||
+                    cursor != 11 || std::strcmp(word, "gamma") != 0)
+                    ++errors[t];
+                if (first) ++checking;
+            }
+        });
+    }
+    while (checking.load() < kCheckers) std::this_thread::yield();
+    for (int t = kCheckers; t < kCheckers + kOpeners; ++t) {
+        threads.emplace_back([t, &errors] {
+            std::vector<int16_t> opened;
+            for (int i = 0; i < kOpenedEach; ++i) {
+                int16_t s = ORTH_OpenSession();
+                if (s < 0 || ORTH_GetOption(s, ORTH_LANGUAGE_OPT) != 24941) ++errors[t];
+                opened.push_back(s);
+            }
+            for (int16_t s : opened)
+                if (ORTH_CloseSession(s) != 0) ++errors[t];
+        });
+    }
+    for (int t = kCheckers; t < kCheckers + kOpeners; ++t) threads[t].join();
+    stop.store(true);
+    for (int t = 0; t < kCheckers; ++t) threads[t].join();
+    for (size_t t = 0; t < errors.size(); ++t) EXPECT_EQ(errors[t], 0) << "thread " << t;
 }

@@ -25,7 +25,7 @@ int16_t takeLexiconList(CallFrame& f, LexiconList& list, const char* failure) {
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckWord(int16_t sid, const char* word, char* replacement,
                                                      int16_t replacementSize) {
-    CallFrame f("ORTH_CheckWord");
+    CallFrame f("ORTH_CheckWord", LockMode::Shared);
     LexiconList list;
     if (int16_t e = f.session(sid) ?: takeLexiconList(f, list, "ORTH_CheckText: Out of memory")) return e;
     const uint32_t options = f.options | ORTH_SINGLE_WORD_OPT;
@@ -40,7 +40,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckWord(int16_t sid, const char* wo
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckString(int16_t sid, const char* text, int32_t* cursor, char* word,
                                                        int16_t wordSize, char* replacement, int16_t replacementSize) {
-    CallFrame f("ORTH_CheckString");
+    CallFrame f("ORTH_CheckString", LockMode::Shared);
     LexiconList list;
     if (int16_t e = f.session(sid) ?: takeLexiconList(f, list, "ORTH_CheckString: Out of memory")) return e;
     const uint32_t options = f.options;
@@ -59,7 +59,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckString(int16_t sid, const char* 
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckBlock(int16_t sid, int16_t blk, char* word, int16_t wordSize,
                                                       char* replacement, int16_t replacementSize) {
-    CallFrame f("ORTH_CheckBlock");
+    CallFrame f("ORTH_CheckBlock", LockMode::Shared);
     LexiconList list;
     if (int16_t e = f.session(sid) ?: f.block(blk, false) ?: takeLexiconList(f, list, "ORTH_CheckBlock: Out of memory"))
         return e;

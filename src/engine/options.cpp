@@ -22,7 +22,7 @@ extern "C" ORTH_API int32_t ORTH_CALL ORTH_SetOption(int16_t sid, uint32_t optio
 }
 
 extern "C" ORTH_API int32_t ORTH_CALL ORTH_GetOption(int16_t sid, uint32_t option) {
-    CallFrame f("ORTH_GetOption");
+    CallFrame f("ORTH_GetOption", LockMode::Shared);
     if (int16_t e = f.session(sid)) return e;
     if (option == ORTH_LANGUAGE_OPT) return f.record->language;
     return (f.record->options & option) ? 1 : 0;

@@ -19,8 +19,8 @@ SessionRecord* sessionAt(int16_t sid) {
 }
 }  // namespace
 
-CallFrame::CallFrame(const char* callName) : name(callName) {
-    lockEnter();
+CallFrame::CallFrame(const char* callName, LockMode mode) : name(callName) {
+    lockEnter(mode);
     locked_ = true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/block.h"
+#include "engine/lock.h"
 #include "engine/slot_table.h"
 #include "lexicon/lexicon.h"
 
@@ -31,7 +32,8 @@ constexpr int16_t kDefaultLanguage = 24941;  // "am", American English
 // only what was copied out — options, the slot pointers, the lexicon list — is used after it.
 class CallFrame {
 public:
-    explicit CallFrame(const char* name);
+    // Read-only calls pass LockMode::Shared: they validate and copy under the lock, nothing more.
+    explicit CallFrame(const char* name, LockMode mode = LockMode::Exclusive);
     ~CallFrame();
     CallFrame(const CallFrame&) = delete;
     CallFrame& operator=(const CallFrame&) = delete;

@@ -11,7 +11,7 @@ namespace {
 
 // The session's options, or the bad-session result, under the name the call logs.
 int16_t sessionOptions(const char* name, int16_t sid, uint32_t& options) {
-    CallFrame f(name);
+    CallFrame f(name, LockMode::Shared);
     if (int16_t e = f.session(sid)) return e;
     options = f.options;
     return 0;

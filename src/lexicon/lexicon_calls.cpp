@@ -181,7 +181,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_DelFromLex(int16_t sid, int16_t lex, 
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_FindLexWord(int16_t sid, int16_t lex, const char* word, char* otherWord,
                                                        int16_t otherWordSize) {
-    CallFrame f("ORTH_FindLexWord");
+    CallFrame f("ORTH_FindLexWord", LockMode::Shared);
     if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     uint32_t options = f.options;
@@ -197,7 +197,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_FindLexWord(int16_t sid, int16_t lex,
 }
 
 extern "C" ORTH_API int32_t ORTH_CALL ORTH_GetLex(int16_t sid, int16_t lex, char* buffer, int32_t bufferSize) {
-    CallFrame f("ORTH_GetLex");
+    CallFrame f("ORTH_GetLex", LockMode::Shared);
     if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
@@ -211,7 +211,7 @@ extern "C" ORTH_API int32_t ORTH_CALL ORTH_GetLex(int16_t sid, int16_t lex, char
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_GetLexInfo(int16_t sid, int16_t lex, int32_t* size, int16_t* format,
                                                       int16_t* languageId) {
-    CallFrame f("ORTH_GetLexInfo");
+    CallFrame f("ORTH_GetLexInfo", LockMode::Shared);
     if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();

@@ -183,7 +183,7 @@ using namespace orth;
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_Suggest(int16_t sid, const char* word, int16_t depth, char* suggestions,
                                                    int32_t size, int16_t* scores, int16_t maximum) {
-    CallFrame f("ORTH_Suggest");
+    CallFrame f("ORTH_Suggest", LockMode::Shared);
     if (int16_t e = f.session(sid)) return e;
     if (!suggestions) size = 0;  // nowhere to write: only an empty list succeeds
     if (size > 0) suggestions[0] = '\0';
