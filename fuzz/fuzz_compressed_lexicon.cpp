@@ -28,6 +28,13 @@ int32_t budgetOf(uint8_t choice) {
     return -1;
 }
 
+// The words a decoding walk visits, with what each shares with the one before.
+int collectWords(const char* word, int32_t length, int32_t shared, void* data) {
+    auto& out = *static_cast<std::string*>(data);
+    out += std::to_string(shared) + ":" + std::string(word, static_cast<size_t>(length)) + "\n";
+    return 1;
+}
+
 int countWords(const char*, const char*, void* data) {
     auto* left = static_cast<int*>(data);
     return --*left > 0 ? 1 : 0;  // stops some walks early
@@ -73,6 +80,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int left = 1 + static_cast<int>(i % 7);
         orth::decodeSegment(lex, *lex.segments[i], "", countWords, &left);
         orth::decodeSegment(lex, *lex.segments[i], "zzzz", nullptr, nullptr);
+        // The words kept decoded are those a decoding walk visits, faults and all.
+        if (const orth::SegmentWords* kept = orth::segmentWords(lex, *lex.segments[i])) {
+            std::string walked, listed;
+            orth::decodeSegmentWords(lex, *lex.segments[i], collectWords, &walked);
+            for (uint32_t w = 0; w < kept->count; ++w) {
+                const char* word = kept->text + kept->offset[w];
+                bool ascii = true;
+                for (const char* c = word; *c; ++c) ascii &= static_cast<unsigned char>(*c) < 0x80;
+                if (std::strlen(word) != kept->length[w] || ascii != (kept->ascii[w] != 0)) __builtin_trap();
+                listed += std::to_string(kept->shared[w]) + ":" + word + "\n";
+            }
+            if (walked != listed) __builtin_trap();
+        }
     }
     orth::closeCompressedLexicon(slot.record);
     return 0;

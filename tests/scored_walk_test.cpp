@@ -1,5 +1,6 @@
 // The scored walk of a compressed lexicon leaves out the candidates that a full list would refuse
-// by a bound on their score; the lists it builds are those of a walk that scores every candidate.
+// by a bound on their score; the lists it builds are those of a walk that scores every candidate,
+// both over the words it keeps decoded (no cache budget) and over segments decoded as it goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,8 +49,9 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     TempDir dir;
     std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
     ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
-    Reader r(clx);
+    Reader r(clx), budgeted(clx, 1 << 20);
     ASSERT_EQ(r.result(), 0);
+    ASSERT_EQ(budgeted.result(), 0);
     const char* probes[] = {"acomodate", "recieve", "seperate", "definately", "neccessary", "ocasion", "nmemonic",
                             "mamon", "bananna", "cafe", "CAFE", "naive", "oclock", "rythm", "que", "comittee",
                             "embarass", "harrass", "milennium", "mispell", "nancy", "eclair", "x", "mn"};
@@ -57,9 +59,11 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     for (const char* p : probes)
         for (int16_t depth : {50, 100})
             for (int32_t capacity : {1, 3, 16}) {
-                EXPECT_EQ(walk(r.lex(), p, depth, orth::typographicalScore, capacity),
-                          walk(r.lex(), p, depth, plainTypographical, capacity))
+                const std::string full = walk(r.lex(), p, depth, plainTypographical, capacity);
+                EXPECT_EQ(walk(r.lex(), p, depth, orth::typographicalScore, capacity), full)
                     << p << " depth " << depth << " capacity " << capacity;
+                EXPECT_EQ(walk(budgeted.lex(), p, depth, orth::typographicalScore, capacity), full)
+                    << p << " depth " << depth << " capacity " << capacity << ", decoded as it goes";
                 EXPECT_EQ(walk(r.lex(), p, depth, orth::phoneticScore, capacity),
                           walk(r.lex(), p, depth, plainPhonetic, capacity))
                     << p << " depth " << depth << " capacity " << capacity;

@@ -61,6 +61,7 @@ void releaseContents(CompressedLexicon& lex) {
     for (uint32_t i = 0; i < lex.segmentCount; ++i) {
         release(lex.segments[i]->data);
         release(lex.segments[i]->jumps);
+        release(lex.segments[i]->words);
     }
     release(lex.segments);
     release(lex.keys);
@@ -304,8 +305,10 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     unlinkSegment(lex, d);
     release(d.data);
     release(d.jumps);
+    release(d.words);
     d.data = nullptr;
     d.jumps = nullptr;
+    d.words = nullptr;
     lex.cacheRemaining += static_cast<int32_t>(d.length);
 }
 
@@ -757,6 +760,82 @@ int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d,
                        void* visitorData) {
     WordVisitorSink sink(d, visitor, visitorData);
     return walkSegment(lex, d, sink);
+}
+
+namespace {
+
+// Counts the words and their bytes, then, on a second walk, lays them out.
+struct WordCounter {
+    int start(int, uint32_t) { return 0; }
+    bool ignoresBytes() const { return true; }
+    int append(int, char) { return 0; }
+    int finish(int tailLength) {
+        ++count;
+        bytes += kSegmentKeySize + tailLength + 1;
+        return 0;
+    }
+    uint32_t count = 0;
+    size_t bytes = 0;
+};
+
+struct WordLayout {
+    WordLayout(const SegmentDescriptor& d, SegmentWords& w, uint32_t* offset, uint8_t* length, uint8_t* shared,
+               uint8_t* ascii, char* text)
+        : words(w), offset(offset), length(length), shared(shared), ascii(ascii), text(text) {
+        std::memcpy(word, d.key.bytes, kSegmentKeySize);
+    }
+    int start(int sharedTail, uint32_t) {
+        shared[n] = static_cast<uint8_t>(n ? kSegmentKeySize + sharedTail : 0);
+        return 0;
+    }
+    bool ignoresBytes() const { return false; }
+    int append(int position, char c) {
+        word[kSegmentKeySize + position] = c;
+        return 0;
+    }
+    int finish(int tailLength) {
+        const int size = kSegmentKeySize + tailLength;
+        bool plain = true;
+        for (int i = 0; i < size; ++i) plain &= static_cast<unsigned char>(word[i]) < 0x80;
+        offset[n] = static_cast<uint32_t>(at);
+        length[n] = static_cast<uint8_t>(size);
+        ascii[n] = plain;
+        std::memcpy(text + at, word, static_cast<size_t>(size));
+        text[at + static_cast<size_t>(size)] = '\0';
+        at += static_cast<size_t>(size) + 1;
+        words.count = ++n;
+        return 0;
+    }
+    SegmentWords& words;
+    uint32_t* offset;
+    uint8_t *length, *shared, *ascii;
+    char* text;
+    uint32_t n = 0;
+    size_t at = 0;
+    char word[kWordBuffer];
+};
+
+}  // namespace
+
+const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor& d) {
+    if (d.words || !d.data || lex.cacheBudget > 0) return d.words;
+    WordCounter counted;
+    walkSegment(lex, d, counted);
+    const uint32_t n = counted.count;
+    const size_t size = sizeof(SegmentWords) + n * (sizeof(uint32_t) + 3) + counted.bytes;
+    auto* block = static_cast<unsigned char*>(allocate(size ? size : 1));
+    if (!block) return nullptr;
+    auto* words = reinterpret_cast<SegmentWords*>(block);
+    auto* offset = reinterpret_cast<uint32_t*>(block + sizeof(SegmentWords));
+    auto* length = reinterpret_cast<uint8_t*>(offset + n);
+    uint8_t* shared = length + n;
+    uint8_t* ascii = shared + n;
+    char* text = reinterpret_cast<char*>(ascii + n);
+    *words = SegmentWords{0, offset, length, shared, ascii, text};
+    WordLayout layout(d, *words, offset, length, shared, ascii, text);
+    walkSegment(lex, d, layout);
+    d.words = words;
+    return words;
 }
 
 namespace {

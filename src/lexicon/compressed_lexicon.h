@@ -51,9 +51,24 @@ struct SegmentJumps {
     uint16_t* partOffset;     // partCount + 1: where each part's first word begins; the length at the end
 };
 
+// The words of a present segment decoded once, for walks that visit every word (suggestions
+// score a few hundred segments whole for every misspelling). Word i starts at text + offset[i]
+// and is NUL-terminated; it is length[i] bytes long and shares its first shared[i] bytes with
+// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. A segment
+// with a fault holds the words before it, as a walk would visit them.
+struct SegmentWords {
+    uint32_t count;
+    const uint32_t* offset;
+    const uint8_t* length;
+    const uint8_t* shared;
+    const uint8_t* ascii;
+    const char* text;
+};
+
 struct SegmentDescriptor {
     unsigned char* data;  // the segment's bytes while it is in the cache, else null
     SegmentJumps* jumps;  // with data, when the segment has them (see SegmentJumps), else null
+    SegmentWords* words;  // with data and without a cache budget, once a walk asked for them
     uint32_t length;      // from the index
     uint32_t offset;      // from the index, relative to dataStart
     uint32_t lastUse;     // useClock at the last access; 0 until first use
@@ -135,6 +150,11 @@ int decodeSegment(const CompressedLexicon& lexicon, const SegmentDescriptor& seg
 using SegmentWordVisitor = int (*)(const char* word, int32_t length, int32_t shared, void* visitorData);
 int decodeSegmentWords(const CompressedLexicon& lexicon, const SegmentDescriptor& segment, SegmentWordVisitor visitor,
                        void* visitorData);
+
+// The present segment's words decoded (see SegmentWords), made at the first call and kept with
+// the segment. Only without a cache budget, where a segment once read stays: with one, and when
+// memory runs short, null, and the walk decodes the segment instead.
+const SegmentWords* segmentWords(const CompressedLexicon& lexicon, SegmentDescriptor& segment);
 
 // Releases the record and everything it holds.
 void closeCompressedLexicon(void* record);

@@ -103,8 +103,9 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // Keys are scored against the word's first three characters; a segment whose key scores
     // below the threshold is never read.
     char prefix[kSegmentKeySize + 1] = {};
-    for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
-    Scorer wordScore(score, word), prefixScore(score, prefix);
+    int32_t prefixLength = 0;
+    for (; prefixLength < kSegmentKeySize && word[prefixLength]; ++prefixLength) prefix[prefixLength] = word[prefixLength];
+    Scorer wordScore(score, word);
     int threshold = 100 - depth;
     ScoredSearch search{&wordScore, &list};
     for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
@@ -115,11 +116,19 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
             if (int16_t s = wordScore(text); s > 0) insertSuggestion(list, text, s);
             continue;
         }
-        // Only whether the key reaches the threshold matters, so the scorer may stop short below it.
-        if (prefixScore(text, threshold - 1) < threshold) continue;
+        // Three characters against three: scored directly, which costs less than following
+        // what neighbouring keys share.
+        const int16_t keyScore = score == typographicalScore
+                                     ? typographicalScoreOfLengths(prefix, prefixLength, text, kSegmentKeySize)
+                                     : score(prefix, text);
+        if (keyScore < threshold) continue;
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
         wordScore.restart();
-        decodeSegmentWords(lexicon, segment, visitScored, &search);
+        if (const SegmentWords* words = segmentWords(lexicon, segment))
+            wordScore.scoreSorted(words->text, words->offset, words->length, words->shared, words->ascii, words->count,
+                                  list);
+        else
+            decodeSegmentWords(lexicon, segment, visitScored, &search);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/char_table.h"
 #include "suggest/phonetic.h"
+#include "suggest/suggestion_list.h"
 
 namespace orth {
 
@@ -110,6 +111,16 @@ int16_t typographicalScore(const char* word, const char* candidate) {
     return finalScore(word, candidate, s);
 }
 
+int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength) {
+    if (!word[0]) return 0;
+    ScoreState s{0, 0, 0, 0};
+    while (step(word, candidate, s)) {
+    }
+    if (s.total <= 0) return 0;
+    const int32_t rest = (wordLength - s.x) + (candidateLength - s.y);
+    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+}
+
 int16_t phoneticScore(const char* word, const char* candidate) {
     char lowered[2][64];
     lowerCopy(word, lowered[0]);
@@ -157,13 +168,25 @@ int16_t Scorer::operator()(const char* candidate, int floor) {
 }
 
 void Scorer::restart() {
+    firstHigh_ = 0;
     stateCount_ = 1;
     hopelessFrom_ = kNever;
     carried_ = 0;
     previousLength_ = 0;
 }
 
-int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int floor) {
+uint32_t Scorer::passOverHopeless(const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
+                                  int floor) {
+    if (hopelessFrom_ == kNever || floor < hopelessFloor_ || carried_ < hopelessFrom_) return at;
+    const uint32_t from = static_cast<uint32_t>(hopelessFrom_);
+    while (at + 1 < count && shared[at + 1] >= from && ascii[at + 1]) {
+        ++at;
+        if (shared[at] < carried_) carried_ = shared[at];
+    }
+    return at;
+}
+
+int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int floor, int ascii) {
     if (!typographical_) return function_(word_, candidate);
     // A candidate from elsewhere makes the copy that operator() compares with stale.
     if (candidate != previous_) previousLength_ = 0;
@@ -182,7 +205,9 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         return typographicalScore(word_, candidate);
     }
     if (shared > carried_) shared = carried_;
-    if (firstHigh_ >= shared) {
+    if (ascii >= 0) {
+        firstHigh_ = ascii ? length : 0;
+    } else if (firstHigh_ >= shared) {
         firstHigh_ = shared;
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
@@ -230,6 +255,96 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         if (bounded && !match && beyondReach(s)) return 0;
     }
     return finalScore(word_, candidate, s);
+}
+
+void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
+                         const uint8_t* ascii, uint32_t count, SuggestionList& list) {
+    int floor = list.floor();
+    if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const char* candidate = text + offset[i];
+            const int16_t s = next(candidate, length[i], shared[i], floor, ascii[i]);
+            if (s > floor) {
+                insertSuggestion(list, candidate, s);
+                floor = list.floor();
+            } else {
+                i = passOverHopeless(shared, ascii, i, count, floor);
+            }
+        }
+        return;
+    }
+    // next() and passOverHopeless() in one, on copies of the members they change.
+    const char* const word = word_;
+    const int32_t wordLength = wordLength_;
+    ScoreState* const states = states_;
+    int32_t stateCount = stateCount_, carried = carried_, hopelessFrom = hopelessFrom_;
+    int hopelessFloor = hopelessFloor_;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char* candidate = text + offset[i];
+        const int32_t candidateLength = length[i];
+        const bool bounded = ascii[i] != 0;
+        int32_t sharedBytes = shared[i] < carried ? shared[i] : carried;
+        bool reached = false;
+        if (bounded && sharedBytes >= hopelessFrom && floor >= hopelessFloor) {
+            carried = sharedBytes;
+        } else {
+            if (sharedBytes < hopelessFrom) hopelessFrom = kNever;
+            carried = candidateLength;
+            int32_t k = stateCount - 1;
+            while (k > 0 && states[k - 1].y + 1 >= sharedBytes) --k;
+            stateCount = k + 1;
+            // As in next(): out of reach of the floor, and when that holds for any rest of the
+            // candidate, where the bytes read so far end.
+            auto beyondReach = [&](const ScoreState& s) {
+                const int32_t rx = wordLength - s.x, ry = candidateLength - s.y;
+                const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
+                if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
+                if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
+                    hopelessFrom = stateCount > 1 ? states[stateCount - 2].y + 2 : 0;
+                    hopelessFloor = floor;
+                }
+                return true;
+            };
+            ScoreState s = states[k];
+            if (!bounded || !beyondReach(s)) {
+                reached = true;
+                for (;;) {
+                    const bool match = word[s.x] == candidate[s.y];
+                    if (!step(word, candidate, s)) break;
+                    states[stateCount++] = s;
+                    if (bounded && !match && beyondReach(s)) {
+                        reached = false;
+                        break;
+                    }
+                }
+            }
+            if (reached && s.total > 0) {
+                // Every byte left over in either string is worth 50.
+                const int32_t rest = (wordLength - s.x) + (candidateLength - s.y);
+                const int score = (s.total + 50 * rest) / (s.positions + rest);
+                if (score > floor) {
+                    insertSuggestion(list, candidate, static_cast<int16_t>(score));
+                    floor = list.floor();
+                    continue;
+                }
+            }
+        }
+        if (hopelessFrom != kNever && floor >= hopelessFloor && carried >= hopelessFrom) {
+            const uint32_t from = static_cast<uint32_t>(hopelessFrom);
+            while (i + 1 < count && shared[i + 1] >= from && ascii[i + 1]) {
+                ++i;
+                if (shared[i] < carried) carried = shared[i];
+            }
+        }
+    }
+    stateCount_ = stateCount;
+    carried_ = carried;
+    hopelessFrom_ = hopelessFrom;
+    hopelessFloor_ = hopelessFloor;
+    // The states are of a candidate that previous_ does not hold, and its bytes were not
+    // looked at for high ones.
+    previousLength_ = 0;
+    firstHigh_ = 0;
 }
 
 int16_t matchPattern(const char* pattern, const char* word) {

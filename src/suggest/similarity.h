@@ -6,6 +6,8 @@
 
 namespace orth {
 
+struct SuggestionList;
+
 // (misspelled word, candidate) -> score; 100 is as close as the word itself.
 using ScoreFunction = int16_t (*)(const char* word, const char* candidate);
 
@@ -14,6 +16,8 @@ using ScoreFunction = int16_t (*)(const char* word, const char* candidate);
 int8_t letterSimilarity(unsigned char wordBase, unsigned char candidateBase);
 
 int16_t typographicalScore(const char* word, const char* candidate);
+// The same for strings whose lengths are known.
+int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength);
 int16_t phoneticScore(const char* word, const char* candidate);
 
 // 100 when word has the pattern's length and agrees with it wherever the pattern has no '?'.
@@ -40,8 +44,23 @@ public:
     int16_t operator()(const char* candidate, int floor = -1);
     // The same for a candidate of `length` bytes whose first `shared` bytes are those of the
     // candidate given before it; restart() forgets that candidate.
-    int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1);
+    // ascii, when 0 or 1, says whether the candidate has no byte above 0x7F (otherwise it is
+    // looked at here).
+    int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1, int ascii = -1);
+    // After next() gave candidate `at` of a sorted run a score no higher than floor: the last
+    // index of the candidates after it that the same floor refuses unseen, because they share
+    // the bytes that put it out of reach and are plain ASCII as well (`at` when there are none).
+    // shared[i] and ascii[i] are next()'s arguments for candidate i; the scorer is left as if
+    // each had been given to next().
+    uint32_t passOverHopeless(const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count, int floor);
     void restart();
+    // Gives every word of a sorted run to next() and each score above the list's floor to
+    // insertSuggestion, passing over the runs that passOverHopeless() would. Word i starts at
+    // text + offset[i], is length[i] bytes long and shares shared[i] bytes with word i - 1;
+    // ascii[i] says whether it is plain ASCII. For the typographical score of a plain ASCII word
+    // this is done in one loop, with the comparison's state kept at hand.
+    void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
+                     const uint8_t* ascii, uint32_t count, SuggestionList& list);
 
 private:
     static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
