@@ -85,11 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string walked, listed;
             orth::decodeSegmentWords(lex, *lex.segments[i], collectWords, &walked);
             for (uint32_t w = 0; w < kept->count; ++w) {
+                // A key of a damaged file may hold a NUL, so the words are taken by length.
                 const char* word = kept->text + kept->offset[w];
+                const size_t length = kept->length[w];
                 bool ascii = true;
-                for (const char* c = word; *c; ++c) ascii &= static_cast<unsigned char>(*c) < 0x80;
-                if (std::strlen(word) != kept->length[w] || ascii != (kept->ascii[w] != 0)) __builtin_trap();
-                listed += std::to_string(kept->shared[w]) + ":" + word + "\n";
+                for (size_t c = 0; c < length; ++c) ascii &= static_cast<unsigned char>(word[c]) < 0x80;
+                if (word[length] != '\0' || ascii != (kept->ascii[w] != 0)) __builtin_trap();
+                listed += std::to_string(kept->shared[w]) + ":" + std::string(word, length) + "\n";
             }
             if (walked != listed) __builtin_trap();
         }

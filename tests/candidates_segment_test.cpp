@@ -1,6 +1,7 @@
 // What a compressed lexicon offers as suggestion candidates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "suggest/candidates.h"
 #include "test_suggestion_list.h"
 #include "support.h"
+#include "clx_fixture.h"
 
 using namespace orth;
 using namespace orthtest;
@@ -129,3 +131,95 @@ TEST_F(SegmentWalk, ASegmentThatCannotBeReadEndsTheWalkKeepingWhatWasFound) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pattern walk as it reads over the whole index, key by key: the reference that the walk's
+// look-ups of only the matching keys must agree with.
+struct ReferenceSearch {
+    const char* rest;
+    bool caseSensitive;
+    SuggestionList* list;
+};
+
+int referenceVisit(const char*, const char* word, void* data) {
+    auto& s = *static_cast<ReferenceSearch*>(data);
+    const char* rest = word + kSegmentKeySize;
+    if ((s.caseSensitive ? matchPattern(s.rest, rest) : matchPatternIgnoreCase(s.rest, rest)) > 0)
+        insertSuggestion(*s.list, word, 100);
+    if (s.caseSensitive) {
+        int k = 0;
+        while (s.rest[k] && s.rest[k] == rest[k]) ++k;
+        if (s.rest[k] != '?' && static_cast<unsigned char>(rest[k]) > static_cast<unsigned char>(s.rest[k])) return -1;
+    }
+    return 1;
+}
+
+void referencePatternWalk(CompressedLexicon& lex, const char* pattern, bool caseSensitive, SuggestionList& list) {
+    for (uint32_t i = 0; i < lex.segmentCount; ++i) {
+        SegmentDescriptor& segment = *lex.segments[i];
+        const unsigned char* key = segment.key.bytes;
+        if (key[2] == 0) {
+            char text[4] = {static_cast<char>(key[0]), static_cast<char>(key[1]), 0, 0};
+            if ((caseSensitive ? matchPattern(pattern, text) : matchPatternIgnoreCase(pattern, text)) > 0)
+                insertSuggestion(list, text, 100);
+            continue;
+        }
+        int k = 0;
+        while (k < kSegmentKeySize && (pattern[k] == '?' || static_cast<unsigned char>(pattern[k]) == key[k])) ++k;
+        if (k == kSegmentKeySize) {
+            ASSERT_EQ(loadSegment(lex, segment), 0);
+            ReferenceSearch search{pattern + kSegmentKeySize, caseSensitive, &list};
+            decodeSegment(lex, segment, nullptr, referenceVisit, &search);
+        } else if (caseSensitive) {
+            int d = 0;
+            while (static_cast<unsigned char>(pattern[d]) == key[d]) ++d;
+            if (pattern[d] != '?' && key[d] > static_cast<unsigned char>(pattern[d])) return;
+        }
+        if (list.full()) return;
+    }
+}
+
+}  // namespace
+
+// Keys that differ from a pattern only where its '?' is, keys holding a literal '?' (which the
+// case-sensitive walk compares byte for byte and may stop at), capitals, short keys; lists with
+// little room, and a list full before the walk begins.
+TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
+    std::vector<std::string> words = {"a", "ab", "ac", "B", "abc", "abcd", "abd", "abde", "aBc", "aBcd", "acc",
+                                      "accd", "axc", "axcd", "a?c", "a?cd", "a?d", "a?z", "a?zd", "?bc", "?bcd",
+                                      "?bd", "?xc", "bbc", "bbcd", "Bbc", "Bbcd", "xbc", "xbcd", "zbc", "zbcd",
+                                      "abz", "abzd", "ab?", "ab?d", "cab", "cabd", "dab", "dabd", "Abc", "Abcd",
+                                      "bcd", "bcde", "bc?", "bc?e", "acd", "acde", "zz", "zzz", "zzzd"};
+    std::sort(words.begin(), words.end());
+    TempDir dir;
+    const std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
+    LexiconSlot slot{FreeSlot, nullptr};
+    ASSERT_EQ(openCompressedLexicon(slot, clx.c_str(), 0), 0);
+    auto& lex = *static_cast<CompressedLexicon*>(slot.record);
+    const char* patterns[] = {"?bc",  "?bcd", "a?c",  "a?cd", "ab?",  "ab?d", "?bd",  "a?d",  "a?z",  "a?zd",
+                              "?Bc",  "A?c",  "aB?",  "?bcD", "a?CD", "b?c",  "b?cd", "bc?",  "bc?e", "?xc",
+                              "?zz",  "zz?",  "zz?d", "z?zd", "?",    "a?",   "?b",   "abc?", "ABC?", "?ab",
+                              "c?b",  "?abd", "ca?d", "ac?",  "ac?e", "x?c",  "?cd",  "b??",  "a?c?"};
+    size_t compared = 0;
+    for (const char* p : patterns)
+        for (bool caseSensitive : {true, false})
+            for (int32_t capacity : {1, 2, 16})
+                for (bool fullBefore : {false, true}) {
+                    TestList walked(capacity), reference(capacity);
+                    if (fullBefore)
+                        for (TestList* t : {&walked, &reference})
+                            for (int32_t i = 0; i < capacity; ++i)
+                                insertSuggestion(t->list, ("filler" + std::to_string(i)).c_str(),
+                                                 static_cast<int16_t>(90 + i % 3));
+                    EXPECT_EQ(segmentPatternWalk(lex, p, caseSensitive, walked.list), 0);
+                    referencePatternWalk(lex, p, caseSensitive, reference.list);
+                    EXPECT_EQ(walked.str(), reference.str())
+                        << p << (caseSensitive ? " exact" : " folded") << " capacity " << capacity
+                        << (fullBefore ? " full" : "");
+                    ++compared;
+                }
+    EXPECT_EQ(compared, 39u * 12u);
+    closeCompressedLexicon(slot.record);
+}

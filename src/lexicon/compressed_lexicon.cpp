@@ -784,8 +784,9 @@ struct WordLayout {
         : words(w), offset(offset), length(length), shared(shared), ascii(ascii), text(text) {
         std::memcpy(word, d.key.bytes, kSegmentKeySize);
     }
+    // A word is laid out only once it is whole: a fault may stop the walk in the middle of one.
     int start(int sharedTail, uint32_t) {
-        shared[n] = static_cast<uint8_t>(n ? kSegmentKeySize + sharedTail : 0);
+        sharing = n ? kSegmentKeySize + sharedTail : 0;
         return 0;
     }
     bool ignoresBytes() const { return false; }
@@ -799,6 +800,7 @@ struct WordLayout {
         for (int i = 0; i < size; ++i) plain &= static_cast<unsigned char>(word[i]) < 0x80;
         offset[n] = static_cast<uint32_t>(at);
         length[n] = static_cast<uint8_t>(size);
+        shared[n] = static_cast<uint8_t>(sharing);
         ascii[n] = plain;
         std::memcpy(text + at, word, static_cast<size_t>(size));
         text[at + static_cast<size_t>(size)] = '\0';
@@ -811,6 +813,7 @@ struct WordLayout {
     uint8_t *length, *shared, *ascii;
     char* text;
     uint32_t n = 0;
+    int sharing = 0;
     size_t at = 0;
     char word[kWordBuffer];
 };

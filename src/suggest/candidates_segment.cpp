@@ -1,5 +1,7 @@
 // Candidates from a compressed lexicon: walks over its segment index, reading a segment only
 // when its key can lead to a candidate.
+#include <algorithm>
+
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
@@ -43,7 +45,59 @@ int16_t walkSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, cons
                     SuggestionList& list) {
     if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
     PatternSearch search{pattern + kSegmentKeySize, caseSensitive, &list};
-    decodeSegment(lexicon, segment, nullptr, visitPattern, &search);
+    if (const SegmentWords* words = segmentWords(lexicon, segment)) {
+        for (uint32_t i = 0; i < words->count; ++i)
+            if (visitPattern(nullptr, words->text + words->offset[i], &search) < 0) break;
+    } else {
+        decodeSegment(lexicon, segment, nullptr, visitPattern, &search);
+    }
+    return 0;
+}
+
+// The index position of the first key at or above a packed key.
+uint32_t firstKeyFrom(const CompressedLexicon& lexicon, uint32_t packed) {
+    return static_cast<uint32_t>(std::lower_bound(lexicon.keys, lexicon.keys + lexicon.segmentCount, packed) -
+                                 lexicon.keys);
+}
+
+// The walk over the whole index below, for a pattern of three characters or more while the list
+// has room: no short key has its length, so only the three-character keys that match can add to
+// the list, and they are those with the pattern's bytes and any byte where its '?' is. They are
+// looked up one by one, in index order, up to where the whole walk would stop: case-sensitively,
+// at the first key that passes the pattern at a fixed byte ('?' in a key can equal the pattern's
+// '?' byte for byte and carry the comparison on).
+int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wild, bool caseSensitive,
+                         SuggestionList& list) {
+    // The pattern's first three bytes, 0 where the '?' is.
+    uint32_t packed = 0;
+    for (int k = 0; k < kSegmentKeySize; ++k)
+        packed = packed << 8 | (k == wild ? 0u : static_cast<unsigned char>(pattern[k]));
+    uint32_t stop = lexicon.segmentCount;
+    if (caseSensitive) {
+        const uint32_t q = '?';
+        if (wild == 0) {
+            const uint32_t at = firstKeyFrom(lexicon, (q << 16 | (packed & 0xFFFF)) + 1);
+            if (at < stop && (lexicon.keys[at] >> 16) == q) stop = at;
+        } else if (wild == 1) {
+            stop = firstKeyFrom(lexicon, (packed & 0xFF0000) + 0x10000);
+            const uint32_t at = firstKeyFrom(lexicon, ((packed & 0xFF0000) | q << 8 | (packed & 0xFF)) + 1);
+            if (at < stop && (lexicon.keys[at] >> 8) == ((packed >> 16) << 8 | q)) stop = at;
+        } else {
+            stop = firstKeyFrom(lexicon, (packed & 0xFFFF00) + 0x100);
+        }
+    }
+    const int shift = wild < 0 ? 0 : 8 * (kSegmentKeySize - 1 - wild);
+    const uint32_t last = wild < 0 ? 0 : 255;
+    for (uint32_t c = 0; c <= last; ++c) {
+        const uint32_t key = packed | c << shift;
+        const SegmentKey k{{static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 8),
+                            static_cast<unsigned char>(key)}};
+        const int32_t index = findSegment(lexicon, k);
+        if (index < 0) continue;
+        if (static_cast<uint32_t>(index) >= stop) break;
+        if (int16_t e = walkSegment(lexicon, *lexicon.segments[index], pattern, caseSensitive, list); e < 0) return e;
+        if (list.full()) return 0;
+    }
     return 0;
 }
 
@@ -71,6 +125,14 @@ int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool
         if (index < 0) return 0;
         return walkSegment(lexicon, *lexicon.segments[index], pattern, caseSensitive, list);
     }
+    int wild = -1, wildcards = 0, length = 0;
+    for (; pattern[length]; ++length)
+        if (pattern[length] == '?') {
+            if (wild < 0 && length < kSegmentKeySize) wild = length;
+            ++wildcards;
+        }
+    if (length >= kSegmentKeySize && wildcards == 1 && !list.full())
+        return walkMatchingKeys(lexicon, pattern, wild, caseSensitive, list);
     for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
         SegmentDescriptor& segment = *lexicon.segments[i];
         const unsigned char* key = segment.key.bytes;
