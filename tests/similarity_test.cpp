@@ -157,6 +157,33 @@ TEST(Scorer, GivesWhatItsFunctionGivesForEveryPair) {
 
 // Walks that score sorted words pass each word with the bytes it shares with the one before
 // and the score it must beat; the answer is exact above that floor and never above it below.
+// Every key of three characters from an alphabet with letters in both cases, accents, m and n
+// (the most similar pair), the apostrophe and the hyphen (which have no base letter), against
+// prefixes of up to three of them: the key scorer gives what typographicalScore gives.
+TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
+    const std::string alphabet = "amnMN\xE9'-tx";
+    std::vector<std::string> prefixes = {""};
+    for (char a : alphabet) {
+        prefixes.push_back(std::string(1, a));
+        for (char b : alphabet) {
+            prefixes.push_back(std::string{a, b});
+            for (char c : {'a', 'n', '-', 't'}) prefixes.push_back(std::string{a, b, c});
+        }
+    }
+    size_t compared = 0;
+    for (const std::string& p : prefixes) {
+        const orth::KeyScorer score(p.c_str());
+        for (char a : alphabet)
+            for (char b : alphabet)
+                for (char c : alphabet) {
+                    const char key[4] = {a, b, c, 0};
+                    ASSERT_EQ(score(key), orth::typographicalScore(p.c_str(), key)) << p << " / " << key;
+                    ++compared;
+                }
+    }
+    EXPECT_EQ(compared, prefixes.size() * 1000);
+}
+
 TEST(Scorer, StopsShortOnlyBelowTheFloor) {
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {

@@ -54,10 +54,13 @@ int16_t walkSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, cons
     return 0;
 }
 
-// The index position of the first key at or above a packed key.
-uint32_t firstKeyFrom(const CompressedLexicon& lexicon, uint32_t packed) {
-    return static_cast<uint32_t>(std::lower_bound(lexicon.keys, lexicon.keys + lexicon.segmentCount, packed) -
-                                 lexicon.keys);
+// The index position of the first key of three characters at or above a packed key (the short
+// keys are words of their own, which the walk over the index never stops at).
+uint32_t firstLongKeyFrom(const CompressedLexicon& lexicon, uint32_t packed) {
+    const uint32_t* keys = lexicon.keys;
+    uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + lexicon.segmentCount, packed) - keys);
+    while (at < lexicon.segmentCount && (keys[at] & 0xFF) == 0) ++at;
+    return at;
 }
 
 // The walk over the whole index below, for a pattern of three characters or more while the list
@@ -76,20 +79,21 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
     if (caseSensitive) {
         const uint32_t q = '?';
         if (wild == 0) {
-            const uint32_t at = firstKeyFrom(lexicon, (q << 16 | (packed & 0xFFFF)) + 1);
+            const uint32_t at = firstLongKeyFrom(lexicon, (q << 16 | packed) + 1);
             if (at < stop && (lexicon.keys[at] >> 16) == q) stop = at;
         } else if (wild == 1) {
-            stop = firstKeyFrom(lexicon, (packed & 0xFF0000) + 0x10000);
-            const uint32_t at = firstKeyFrom(lexicon, ((packed & 0xFF0000) | q << 8 | (packed & 0xFF)) + 1);
-            if (at < stop && (lexicon.keys[at] >> 8) == ((packed >> 16) << 8 | q)) stop = at;
+            stop = firstLongKeyFrom(lexicon, (packed & 0xFF0000) + 0x10000);
+            const uint32_t at = firstLongKeyFrom(lexicon, (packed | q << 8) + 1);
+            if (at < stop && (lexicon.keys[at] >> 8) == (packed >> 8 | q)) stop = at;
         } else {
-            stop = firstKeyFrom(lexicon, (packed & 0xFFFF00) + 0x100);
+            stop = firstLongKeyFrom(lexicon, (packed & 0xFFFF00) + 0x100);
         }
     }
     const int shift = wild < 0 ? 0 : 8 * (kSegmentKeySize - 1 - wild);
     const uint32_t last = wild < 0 ? 0 : 255;
     for (uint32_t c = 0; c <= last; ++c) {
         const uint32_t key = packed | c << shift;
+        if ((key & 0xFF) == 0) continue;  // a short key, which a pattern this long never matches
         const SegmentKey k{{static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 8),
                             static_cast<unsigned char>(key)}};
         const int32_t index = findSegment(lexicon, k);
@@ -165,8 +169,8 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // Keys are scored against the word's first three characters; a segment whose key scores
     // below the threshold is never read.
     char prefix[kSegmentKeySize + 1] = {};
-    int32_t prefixLength = 0;
-    for (; prefixLength < kSegmentKeySize && word[prefixLength]; ++prefixLength) prefix[prefixLength] = word[prefixLength];
+    for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
+    const KeyScorer keyScorer(prefix);
     Scorer wordScore(score, word);
     int threshold = 100 - depth;
     ScoredSearch search{&wordScore, &list};
@@ -178,11 +182,7 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
             if (int16_t s = wordScore(text); s > 0) insertSuggestion(list, text, s);
             continue;
         }
-        // Three characters against three: scored directly, which costs less than following
-        // what neighbouring keys share.
-        const int16_t keyScore = score == typographicalScore
-                                     ? typographicalScoreOfLengths(prefix, prefixLength, text, kSegmentKeySize)
-                                     : score(prefix, text);
+        const int16_t keyScore = score == typographicalScore ? keyScorer(text) : score(prefix, text);
         if (keyScore < threshold) continue;
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
         wordScore.restart();

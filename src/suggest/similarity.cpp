@@ -121,6 +121,36 @@ int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const 
     return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
 }
 
+namespace {
+// A bit for each base letter a string holds, and bit 26 for a character without one.
+uint32_t baseMask(const char* s, int32_t length) {
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        const unsigned char b = baseOf(s[i]);
+        mask |= b ? 1u << (b - 'A') : 1u << 26;
+    }
+    return mask;
+}
+constexpr int32_t kKeyLength = 3;
+}  // namespace
+
+KeyScorer::KeyScorer(const char* word)
+    : word_(word), length_(static_cast<int32_t>(std::strlen(word))), mask_(baseMask(word, length_)) {}
+
+int16_t KeyScorer::operator()(const char* key) const {
+    if (baseMask(key, kKeyLength) & mask_) return typographicalScoreOfLengths(word_, length_, key, kKeyLength);
+    if (!length_) return 0;
+    const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
+    int32_t total = 0;
+    for (int32_t i = 0; i < m; ++i) {
+        const unsigned char bx = baseOf(word_[i]), by = baseOf(key[i]);
+        if (bx && by) total += kLetterSimilarity[bx - 'A'][by - 'A'];
+    }
+    if (total <= 0) return 0;
+    const int32_t rest = (length_ - m) + (kKeyLength - m);
+    return static_cast<int16_t>((total + 50 * rest) / (m + rest));
+}
+
 int16_t phoneticScore(const char* word, const char* candidate) {
     char lowered[2][64];
     lowerCopy(word, lowered[0]);

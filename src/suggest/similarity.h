@@ -24,6 +24,21 @@ int16_t phoneticScore(const char* word, const char* candidate);
 int16_t matchPattern(const char* pattern, const char* word);
 int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 
+// typographicalScore of one short word against many candidates of three bytes (the segment keys).
+// When the two share no base letter, and not both hold a character without one, no position
+// can match, swap or skip, so every position is a pair of letters scored by letterSimilarity:
+// that case is summed at once.
+class KeyScorer {
+public:
+    explicit KeyScorer(const char* word);
+    int16_t operator()(const char* key) const;
+
+private:
+    const char* word_;
+    int32_t length_;
+    uint32_t mask_;
+};
+
 // Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
 // the candidate, and the running sums of the score.
 struct ScoreState {
