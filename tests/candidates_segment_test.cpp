@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,17 @@ int referenceVisit(const char*, const char* word, void* data) {
 }
 
 void referencePatternWalk(CompressedLexicon& lex, const char* pattern, bool caseSensitive, SuggestionList& list) {
+    const size_t length = std::strlen(pattern);
+    if (caseSensitive && length >= 3 && !std::memchr(pattern, '?', 3)) {
+        // Straight to the one segment whose key the pattern begins with.
+        for (uint32_t i = 0; i < lex.segmentCount; ++i)
+            if (std::memcmp(lex.segments[i]->key.bytes, pattern, 3) == 0) {
+                ASSERT_EQ(loadSegment(lex, *lex.segments[i]), 0);
+                ReferenceSearch search{pattern + kSegmentKeySize, caseSensitive, &list};
+                decodeSegment(lex, *lex.segments[i], nullptr, referenceVisit, &search);
+            }
+        return;
+    }
     for (uint32_t i = 0; i < lex.segmentCount; ++i) {
         SegmentDescriptor& segment = *lex.segments[i];
         const unsigned char* key = segment.key.bytes;
@@ -190,7 +202,7 @@ TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
                                       "accd", "axc", "axcd", "a?c", "a?cd", "a?d", "a?z", "a?zd", "?bc", "?bcd",
                                       "?bd", "?xc", "bbc", "bbcd", "Bbc", "Bbcd", "xbc", "xbcd", "zbc", "zbcd",
                                       "abz", "abzd", "ab?", "ab?d", "cab", "cabd", "dab", "dabd", "Abc", "Abcd",
-                                      "bcd", "bcde", "bc?", "bc?e", "acd", "acde", "zz", "zzz", "zzzd"};
+                                      "bcd", "bcde", "bc?", "bc?e", "acd", "acde", "zz", "zzz", "zzzd", "?y", "axz", "axzd"};
     std::sort(words.begin(), words.end());
     TempDir dir;
     const std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
@@ -201,7 +213,7 @@ TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
     const char* patterns[] = {"?bc",  "?bcd", "a?c",  "a?cd", "ab?",  "ab?d", "?bd",  "a?d",  "a?z",  "a?zd",
                               "?Bc",  "A?c",  "aB?",  "?bcD", "a?CD", "b?c",  "b?cd", "bc?",  "bc?e", "?xc",
                               "?zz",  "zz?",  "zz?d", "z?zd", "?",    "a?",   "?b",   "abc?", "ABC?", "?ab",
-                              "c?b",  "?abd", "ca?d", "ac?",  "ac?e", "x?c",  "?cd",  "b??",  "a?c?"};
+                              "c?b",  "?abd", "ca?d", "ac?",  "ac?e", "x?c",  "?cd",  "b??",  "a?c?", "?xz",  "?xzd"};
     size_t compared = 0;
     for (const char* p : patterns)
         for (bool caseSensitive : {true, false})
@@ -220,6 +232,6 @@ TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
                         << (fullBefore ? " full" : "");
                     ++compared;
                 }
-    EXPECT_EQ(compared, 39u * 12u);
+    EXPECT_EQ(compared, 41u * 12u);
     closeCompressedLexicon(slot.record);
 }
