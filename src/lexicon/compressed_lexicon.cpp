@@ -764,69 +764,51 @@ int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d,
 
 namespace {
 
-// Counts the words and their bytes, then, on a second walk, lays them out.
-struct WordCounter {
-    int start(int, uint32_t) { return 0; }
-    bool ignoresBytes() const { return true; }
-    int append(int, char) { return 0; }
-    int finish(int tailLength) {
-        ++count;
-        bytes += kSegmentKeySize + tailLength + 1;
-        return 0;
-    }
-    uint32_t count = 0;
+// The first walk counts the words and their bytes, the second lays them out.
+struct WordCount {
+    uint32_t words = 0;
     size_t bytes = 0;
 };
 
+int countWord(const char*, int32_t length, int32_t, void* data) {
+    auto& count = *static_cast<WordCount*>(data);
+    ++count.words;
+    count.bytes += static_cast<size_t>(length) + 1;
+    return 1;
+}
+
 struct WordLayout {
-    WordLayout(const SegmentDescriptor& d, SegmentWords& w, uint32_t* offset, uint8_t* length, uint8_t* shared,
-               uint8_t* ascii, char* text)
-        : words(w), offset(offset), length(length), shared(shared), ascii(ascii), text(text) {
-        std::memcpy(word, d.key.bytes, kSegmentKeySize);
-    }
-    // A word is laid out only once it is whole: a fault may stop the walk in the middle of one.
-    int start(int sharedTail, uint32_t) {
-        sharing = n ? kSegmentKeySize + sharedTail : 0;
-        return 0;
-    }
-    bool ignoresBytes() const { return false; }
-    int append(int position, char c) {
-        word[kSegmentKeySize + position] = c;
-        return 0;
-    }
-    int finish(int tailLength) {
-        const int size = kSegmentKeySize + tailLength;
-        bool plain = true;
-        for (int i = 0; i < size; ++i) plain &= static_cast<unsigned char>(word[i]) < 0x80;
-        offset[n] = static_cast<uint32_t>(at);
-        length[n] = static_cast<uint8_t>(size);
-        shared[n] = static_cast<uint8_t>(sharing);
-        ascii[n] = plain;
-        std::memcpy(text + at, word, static_cast<size_t>(size));
-        text[at + static_cast<size_t>(size)] = '\0';
-        at += static_cast<size_t>(size) + 1;
-        words.count = ++n;
-        return 0;
-    }
     SegmentWords& words;
     uint32_t* offset;
     uint8_t *length, *shared, *ascii;
     char* text;
-    uint32_t n = 0;
-    int sharing = 0;
-    size_t at = 0;
-    char word[kWordBuffer];
+    size_t at;
 };
+
+int layOutWord(const char* word, int32_t length, int32_t shared, void* data) {
+    auto& out = *static_cast<WordLayout*>(data);
+    const uint32_t n = out.words.count;
+    bool plain = true;
+    for (int32_t i = 0; i < length; ++i) plain &= static_cast<unsigned char>(word[i]) < 0x80;
+    out.offset[n] = static_cast<uint32_t>(out.at);
+    out.length[n] = static_cast<uint8_t>(length);
+    out.shared[n] = static_cast<uint8_t>(shared);
+    out.ascii[n] = plain;
+    std::memcpy(out.text + out.at, word, static_cast<size_t>(length) + 1);
+    out.at += static_cast<size_t>(length) + 1;
+    out.words.count = n + 1;
+    return 1;
+}
 
 }  // namespace
 
 const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor& d) {
     if (d.words || !d.data || lex.cacheBudget > 0) return d.words;
-    WordCounter counted;
-    walkSegment(lex, d, counted);
-    const uint32_t n = counted.count;
-    const size_t size = sizeof(SegmentWords) + n * (sizeof(uint32_t) + 3) + counted.bytes;
-    auto* block = static_cast<unsigned char*>(allocate(size ? size : 1));
+    WordCount count;
+    decodeSegmentWords(lex, d, countWord, &count);
+    const uint32_t n = count.words;
+    const size_t size = sizeof(SegmentWords) + n * (sizeof(uint32_t) + 3) + count.bytes;
+    auto* block = static_cast<unsigned char*>(allocate(size));
     if (!block) return nullptr;
     auto* words = reinterpret_cast<SegmentWords*>(block);
     auto* offset = reinterpret_cast<uint32_t*>(block + sizeof(SegmentWords));
@@ -835,8 +817,8 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     uint8_t* ascii = shared + n;
     char* text = reinterpret_cast<char*>(ascii + n);
     *words = SegmentWords{0, offset, length, shared, ascii, text};
-    WordLayout layout(d, *words, offset, length, shared, ascii, text);
-    walkSegment(lex, d, layout);
+    WordLayout layout{*words, offset, length, shared, ascii, text, 0};
+    decodeSegmentWords(lex, d, layOutWord, &layout);
     d.words = words;
     return words;
 }

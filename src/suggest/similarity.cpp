@@ -199,21 +199,74 @@ int16_t Scorer::operator()(const char* candidate, int floor) {
 
 void Scorer::restart() {
     firstHigh_ = 0;
-    stateCount_ = 1;
-    hopelessFrom_ = kNever;
-    carried_ = 0;
+    walk_ = Walk{};
     previousLength_ = 0;
+}
+
+inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
+                                 uint32_t count, int floor) const {
+    if (walk.hopelessFrom == kNever || floor < walk.hopelessFloor || walk.carried < walk.hopelessFrom) return at;
+    const uint32_t from = static_cast<uint32_t>(walk.hopelessFrom);
+    while (at + 1 < count && shared[at + 1] >= from && ascii[at + 1]) {
+        ++at;
+        if (shared[at] < walk.carried) walk.carried = shared[at];
+    }
+    return at;
 }
 
 uint32_t Scorer::passOverHopeless(const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
                                   int floor) {
-    if (hopelessFrom_ == kNever || floor < hopelessFloor_ || carried_ < hopelessFrom_) return at;
-    const uint32_t from = static_cast<uint32_t>(hopelessFrom_);
-    while (at + 1 < count && shared[at + 1] >= from && ascii[at + 1]) {
-        ++at;
-        if (shared[at] < carried_) carried_ = shared[at];
+    return passOver(walk_, shared, ascii, at, count, floor);
+}
+
+// Only in ASCII is no position worth more than 100, which the bounds here rely on (bounded is
+// false otherwise): a position where both strings move on gives at most 100, a swap 120 over two
+// positions, a letter of one string alone 50. With m and M the shorter and longer of the
+// remaining lengths, the rest adds at most 50 (m + M) to the total and at least M positions. A
+// matching position leaves that bound as it was, so it is tested after the others only.
+//
+// Over every length the rest could have, the bound is highest when both rests are as long,
+// (total + 100 r) / (positions + r), and never falls below 50: when that too is out of reach, so
+// is every later candidate that shares the bytes read so far, as long as the floor does not fall.
+inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor,
+                               bool bounded) {
+    if (shared > walk.carried) shared = walk.carried;
+    if (bounded && shared >= walk.hopelessFrom && floor >= walk.hopelessFloor) {
+        walk.carried = shared;
+        return 0;
     }
-    return at;
+    if (shared < walk.hopelessFrom) walk.hopelessFrom = kNever;
+    walk.carried = length;
+
+    // The steps that read only shared bytes are taken over: a step that starts at candidate
+    // offset j reads offsets j and j + 1 at most.
+    ScoreState* const states = states_;
+    int32_t k = walk.stateCount - 1;
+    while (k > 0 && states[k - 1].y + 1 >= shared) --k;
+    walk.stateCount = k + 1;
+
+    auto beyondReach = [&](const ScoreState& s) {
+        const int32_t rx = wordLength_ - s.x, ry = length - s.y;
+        const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
+        if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
+        if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
+            walk.hopelessFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
+            walk.hopelessFloor = floor;
+        }
+        return true;
+    };
+    ScoreState s = states[k];
+    if (bounded && beyondReach(s)) return 0;
+    for (;;) {
+        const bool match = word_[s.x] == candidate[s.y];
+        if (!step(word_, candidate, s)) break;
+        states[walk.stateCount++] = s;
+        if (bounded && !match && beyondReach(s)) return 0;
+    }
+    if (s.total <= 0) return 0;
+    // Every byte left over in either string is worth 50.
+    const int32_t rest = (wordLength_ - s.x) + (length - s.y);
+    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
 }
 
 int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int floor, int ascii) {
@@ -226,7 +279,7 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         if (!phoneticCodeAgrees(lowered, code_)) {
             // Not compared: the states stay those of an earlier candidate, which this one's
             // successors share no more with than with this one.
-            if (shared < carried_) carried_ = shared;
+            if (shared < walk_.carried) walk_.carried = shared;
             return 0;
         }
     }
@@ -234,57 +287,14 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         restart();
         return typographicalScore(word_, candidate);
     }
-    if (shared > carried_) shared = carried_;
+    if (shared > walk_.carried) shared = walk_.carried;
     if (ascii >= 0) {
         firstHigh_ = ascii ? length : 0;
     } else if (firstHigh_ >= shared) {
         firstHigh_ = shared;
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
-
-    // Only in ASCII is no position worth more than 100, which the bounds below rely on: a
-    // position where both strings move on gives at most 100, a swap 120 over two positions, a
-    // letter of one string alone 50. With m and M the shorter and longer of the remaining
-    // lengths, the rest adds at most 50 (m + M) to the total and at least M positions. A
-    // matching position leaves that bound as it was, so it is tested after the others only.
-    //
-    // Over every length the rest could have, the bound is highest when both rests are as long,
-    // (total + 100 r) / (positions + r), and never falls below 50: when that too is out of
-    // reach, so is every later candidate that shares the bytes read so far, as long as the
-    // floor does not fall.
-    const bool bounded = floor >= 0 && wordAscii_ && firstHigh_ == length;
-    if (bounded && shared >= hopelessFrom_ && floor >= hopelessFloor_) {
-        carried_ = shared;
-        return 0;
-    }
-    if (shared < hopelessFrom_) hopelessFrom_ = kNever;
-    carried_ = length;
-
-    // The steps that read only shared bytes are taken over: a step that starts at candidate
-    // offset j reads offsets j and j + 1 at most.
-    int32_t k = stateCount_ - 1;
-    while (k > 0 && states_[k - 1].y + 1 >= shared) --k;
-    stateCount_ = k + 1;
-
-    auto beyondReach = [&](const ScoreState& s) {
-        const int32_t rx = wordLength_ - s.x, ry = length - s.y;
-        const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
-        if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
-        if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
-            hopelessFrom_ = stateCount_ > 1 ? states_[stateCount_ - 2].y + 2 : 0;
-            hopelessFloor_ = floor;
-        }
-        return true;
-    };
-    ScoreState s = states_[k];
-    if (bounded && beyondReach(s)) return 0;
-    for (;;) {
-        const bool match = word_[s.x] == candidate[s.y];
-        if (!step(word_, candidate, s)) break;
-        states_[stateCount_++] = s;
-        if (bounded && !match && beyondReach(s)) return 0;
-    }
-    return finalScore(word_, candidate, s);
+    return compare(walk_, candidate, length, shared, floor, floor >= 0 && wordAscii_ && firstHigh_ == length);
 }
 
 void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
@@ -303,74 +313,19 @@ void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t
         }
         return;
     }
-    // next() and passOverHopeless() in one, on copies of the members they change.
-    const char* const word = word_;
-    const int32_t wordLength = wordLength_;
-    ScoreState* const states = states_;
-    int32_t stateCount = stateCount_, carried = carried_, hopelessFrom = hopelessFrom_;
-    int hopelessFloor = hopelessFloor_;
+    // The same on a copy of the walk, which the compiler can keep in registers.
+    Walk walk = walk_;
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
-        const int32_t candidateLength = length[i];
-        const bool bounded = ascii[i] != 0;
-        int32_t sharedBytes = shared[i] < carried ? shared[i] : carried;
-        bool reached = false;
-        if (bounded && sharedBytes >= hopelessFrom && floor >= hopelessFloor) {
-            carried = sharedBytes;
+        const int16_t s = compare(walk, candidate, length[i], shared[i], floor, ascii[i] != 0);
+        if (s > floor) {
+            insertSuggestion(list, candidate, s);
+            floor = list.floor();
         } else {
-            if (sharedBytes < hopelessFrom) hopelessFrom = kNever;
-            carried = candidateLength;
-            int32_t k = stateCount - 1;
-            while (k > 0 && states[k - 1].y + 1 >= sharedBytes) --k;
-            stateCount = k + 1;
-            // As in next(): out of reach of the floor, and when that holds for any rest of the
-            // candidate, where the bytes read so far end.
-            auto beyondReach = [&](const ScoreState& s) {
-                const int32_t rx = wordLength - s.x, ry = candidateLength - s.y;
-                const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
-                if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
-                if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
-                    hopelessFrom = stateCount > 1 ? states[stateCount - 2].y + 2 : 0;
-                    hopelessFloor = floor;
-                }
-                return true;
-            };
-            ScoreState s = states[k];
-            if (!bounded || !beyondReach(s)) {
-                reached = true;
-                for (;;) {
-                    const bool match = word[s.x] == candidate[s.y];
-                    if (!step(word, candidate, s)) break;
-                    states[stateCount++] = s;
-                    if (bounded && !match && beyondReach(s)) {
-                        reached = false;
-                        break;
-                    }
-                }
-            }
-            if (reached && s.total > 0) {
-                // Every byte left over in either string is worth 50.
-                const int32_t rest = (wordLength - s.x) + (candidateLength - s.y);
-                const int score = (s.total + 50 * rest) / (s.positions + rest);
-                if (score > floor) {
-                    insertSuggestion(list, candidate, static_cast<int16_t>(score));
-                    floor = list.floor();
-                    continue;
-                }
-            }
-        }
-        if (hopelessFrom != kNever && floor >= hopelessFloor && carried >= hopelessFrom) {
-            const uint32_t from = static_cast<uint32_t>(hopelessFrom);
-            while (i + 1 < count && shared[i + 1] >= from && ascii[i + 1]) {
-                ++i;
-                if (shared[i] < carried) carried = shared[i];
-            }
+            i = passOver(walk, shared, ascii, i, count, floor);
         }
     }
-    stateCount_ = stateCount;
-    carried_ = carried;
-    hopelessFrom_ = hopelessFrom;
-    hopelessFloor_ = hopelessFloor;
+    walk_ = walk;
     // The states are of a candidate that previous_ does not hold, and its bytes were not
     // looked at for high ones.
     previousLength_ = 0;

@@ -94,13 +94,22 @@ private:
     char previous_[kMaxLength + 1] = {};
     int32_t previousLength_ = 0;
     int32_t firstHigh_ = 0;
-    int32_t stateCount_ = 1;
-    int32_t carried_ = 0;  // bytes the next candidate can share with the one the states are of
-    // Candidates that share this many bytes with the one the states are of cannot beat a floor
-    // of hopelessFloor_ or more.
+    // Where the walk through sorted candidates stands: how many states are of the candidate the
+    // states are of, how many bytes the next candidate can share with it, and how far candidates
+    // must share its bytes to be out of reach of a floor of hopelessFloor or more.
     static constexpr int32_t kNever = 0x7FFFFFFF;
-    int32_t hopelessFrom_ = kNever;
-    int hopelessFloor_ = 0;
+    struct Walk {
+        int32_t stateCount = 1;
+        int32_t carried = 0;
+        int32_t hopelessFrom = kNever;
+        int hopelessFloor = 0;
+    };
+    Walk walk_;
+    // The comparison of one candidate from the states of those before it, and the passing over
+    // of the candidates after it that are out of reach; on a Walk that a loop may keep at hand.
+    int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor, bool bounded);
+    uint32_t passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
+                      int floor) const;
     ScoreState states_[2 * kMaxLength + 2];
 };
 
