@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
@@ -825,19 +826,40 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
 
 namespace {
 
-// Bits of RememberedWord::answers: whether each kind of look-up was answered, and how.
+// Bits of a remembered word's answer byte: whether each kind of look-up was answered, and how.
 constexpr uint8_t kKnownSensitive = 1, kFoundSensitive = 2, kKnownIgnoringCase = 4, kFoundIgnoringCase = 8;
+constexpr int kAnswerShift = 56;  // the answer byte within word[1]
+constexpr uint64_t kWordBits = (uint64_t{1} << kAnswerShift) - 1;
 
-// The index of word's entry, with the word NUL-padded into key; -1 for a word too long to keep.
-int32_t rememberedIndex(const char* word, uint64_t (&key)[2]) {
-    char bytes[kRememberedWordSize] = {};
-    for (int n = 0; word[n]; ++n) {
-        if (n == kRememberedWordSize - 1) return -1;
-        bytes[n] = word[n];
-    }
-    std::memcpy(key, bytes, sizeof key);
+// Loads of word bytes as little-endian numbers: the first byte lowest.
+template <class T>
+uint64_t loadBytes(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = sizeof v == 8 ? static_cast<T>(__builtin_bswap64(v)) : static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(v)));
+#endif
+    return v;
+}
+uint64_t load64(const char* p) { return loadBytes<uint64_t>(p); }
+uint64_t load32(const char* p) { return loadBytes<uint32_t>(p); }
+
+// The first n bytes of w (n at most 8) as a little-endian number, read without a loop and
+// without touching a byte past them: two overlapping loads, whose common bytes agree.
+uint64_t leadingBytes(const char* w, int32_t n) {
+    if (n >= 8) return load64(w);
+    if (n >= 4) return load32(w) | (load32(w + n - 4) << (8 * (n - 4)));
+    if (n == 0) return 0;
+    const auto byte = [w](int32_t i) { return uint64_t{static_cast<unsigned char>(w[i])} << (8 * i); };
+    return byte(0) | byte(n >> 1) | byte(n - 1);
+}
+
+// The set of a word of length n (1 to 15), with the word NUL-padded into key.
+uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
+    key[0] = leadingBytes(word, n);
+    key[1] = n > 8 ? load64(word + n - 8) >> (8 * (16 - n)) : 0;
     const uint64_t h = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full);
-    return static_cast<int32_t>((h >> 40) & (kRememberedCount - 1));
+    return static_cast<uint32_t>(h >> 40) & (kRememberedSets - 1);
 }
 
 // The look-up itself; definite is cleared when a segment could not be read, since the answer
@@ -886,23 +908,26 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
     bool definite = true;
+    const size_t n = lex.cacheBudget > 0 ? 0 : strlen(word);
+    if (n == 0 || n >= static_cast<size_t>(kRememberedWordSize)) return searchLexicon(lex, word, caseSensitive, definite);
     uint64_t key[2];
-    const int32_t i = lex.cacheBudget > 0 ? -1 : rememberedIndex(word, key);
-    if (i < 0) return searchLexicon(lex, word, caseSensitive, definite);
-    RememberedWord& entry = lex.remembered[i];
-    uint8_t& answers = lex.rememberedAnswers[i];
-    const uint8_t known = caseSensitive ? kKnownSensitive : kKnownIgnoringCase;
-    const uint8_t found = caseSensitive ? kFoundSensitive : kFoundIgnoringCase;
-    const bool same = entry.word[0] == key[0] && entry.word[1] == key[1];
-    if (same && (answers & known)) return (answers & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+    RememberedSet& set = lex.remembered[rememberedSet(word, static_cast<int32_t>(n), key)];
+    const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
+    const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
+    int way = -1;
+    for (int w = 0; w < 2; ++w)
+        if (set.way[w].word[0] == key[0] && (set.way[w].word[1] & kWordBits) == key[1]) way = w;
+    if (way == 1) std::swap(set.way[0], set.way[1]);
+    RememberedWord& entry = set.way[0];
+    if (way >= 0 && (entry.word[1] & known)) return (entry.word[1] & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     const int16_t result = searchLexicon(lex, word, caseSensitive, definite);
-    if (definite && key[0]) {
-        if (!same) {
+    if (definite) {
+        if (way < 0) {
+            set.way[1] = entry;
             entry.word[0] = key[0];
             entry.word[1] = key[1];
-            answers = 0;
         }
-        answers |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
+        entry.word[1] |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
     }
     return result;
 }

@@ -84,10 +84,17 @@ struct DescriptorBlock;  // arena storage, released together
 // The answers of recent look-ups of short words, by a hash of the word. Running text repeats its
 // common words all the time, and each answer otherwise costs a walk through a segment. Kept only
 // without a cache budget: then every segment once read stays, and an answer never changes.
+// Two words share a hash: a rare word then pushes out the older of the two rather than a common
+// word it happens to collide with.
 constexpr int kRememberedWordSize = 16;  // the longest remembered word is one less
-constexpr uint32_t kRememberedCount = 8192;
+constexpr uint32_t kRememberedSets = 8192;
 struct RememberedWord {
-    uint64_t word[2];  // the word's bytes, NUL-padded; all zero for a free entry
+    // The word's bytes, NUL-padded, as two little-endian numbers; the last byte, never part of a
+    // word, holds the kKnown.../kFound... bits (compressed_lexicon.cpp). All zero for a free entry.
+    uint64_t word[2];
+};
+struct RememberedSet {
+    RememberedWord way[2];  // the one stored or used last first
 };
 
 struct CompressedLexicon {
@@ -114,8 +121,7 @@ struct CompressedLexicon {
     char* extendedBytes;
     SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
     SegmentDescriptor* leastRecent;
-    RememberedWord remembered[kRememberedCount];
-    uint8_t rememberedAnswers[kRememberedCount];  // kKnown.../kFound... bits (compressed_lexicon.cpp)
+    RememberedSet remembered[kRememberedSets];
 };
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,

@@ -21,8 +21,8 @@ const LexiconOps* lexiconOps(int32_t kind) {
     }
 }
 
-int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
-                      int16_t otherWordSize) {
+int16_t findInLexiconByKind(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
+                            int16_t otherWordSize) {
     const LexiconOps* ops = lexiconOps(slot.kind);
     if (!ops || !ops->find) return ORTH_NOT_SUPPORTED_ERR;
     return ops->find(slot.record, word, caseSensitive, otherWord, otherWordSize);
