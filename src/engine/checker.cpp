@@ -64,12 +64,15 @@ char unaccent(char c) {
 // Copies at most size - 1 characters of src and a NUL; nothing for a size below 1.
 void copyCut(char* dst, const char* src, int32_t size) {
     if (!dst || size < 1) return;
-    int32_t n = 0;
-    while (n < size - 1 && src[n]) {
-        dst[n] = src[n];
-        ++n;
-    }
+    const size_t n = strnlen(src, static_cast<size_t>(size - 1));
+    memmove(dst, src, n);
     dst[n] = '\0';
+}
+
+// Whether a write to [b, b + bSize) may change a character of [a, a + aSize).
+bool overlaps(const char* a, int32_t aSize, const char* b, int32_t bSize) {
+    const auto x = reinterpret_cast<uintptr_t>(a), y = reinterpret_cast<uintptr_t>(b);
+    return b && bSize > 0 && x < y + static_cast<uintptr_t>(bSize) && y < x + static_cast<uintptr_t>(aSize);
 }
 
 // The next character after c, in byte order, with c's base letter (capitals only when asked);
@@ -166,12 +169,20 @@ bool pieceCorrect(Context& ctx, int32_t at, int32_t length, const LexiconList& l
 int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
                 char* replacement, int32_t size, int32_t* splitOffset) {
     const bool mixed = (options & ORTH_REPORT_MIXED_CASE_OPT) && isMixedCase(word);
-    char stripped[kWordBufferSize];
-    const int32_t length = normalizeWord(word, options, stripped);
+    const int32_t whole = static_cast<int32_t>(strlen(word));
+    const int32_t length = withoutPossessive(word, whole < kWordBufferSize - 1 ? whole : kWordBufferSize - 1, options);
     if (length == 0) return 0;
-    // The copy is the whole word unless an ending was stripped or the word was cut; only then
-    // can there be a possessive to put back.
+    // The stripped word is the whole word unless an ending was stripped or the word was cut; only
+    // then can there be a possessive to put back. The word itself serves as its stripped form
+    // unless it is shorter, or the replacement (which the look-ups write) shares its buffer.
     const bool possessive = word[length] != '\0';
+    char copy[kWordBufferSize];
+    const char* stripped = word;
+    if (possessive || overlaps(word, whole + 1, replacement, size)) {
+        memcpy(copy, word, static_cast<size_t>(length));
+        copy[length] = '\0';
+        stripped = copy;
+    }
     if (!ctx.base) ctx.base = stripped;
     copyCut(replacement, word, size);
     if (isIgnored(stripped, options)) return 0;
@@ -389,7 +400,10 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     const bool doubled = options & ORTH_REPORT_DOUBLED_WORDS_OPT;
     char previous[kWordBufferSize] = "";
     if (doubled) getPreviousWord(cursor, text, options, previous, sizeof previous);
-    cursor = getWord(text, cursor, options, wordBuffer, wordSize);
+    // The scanner tells the word's length, which holds while the checks leave the buffer alone.
+    const bool rewritten = overlaps(wordBuffer, wordSize, replacement, replacementSize);
+    int32_t scanned = 0;
+    cursor = getWord(text, cursor, options, wordBuffer, wordSize, &scanned);
     if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
     for (;;) {
         splitOffset = 0;
@@ -411,7 +425,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         if (wordSize == kWordBufferSize) {
             memcpy(previous, wordBuffer, sizeof previous);
             previous[kWordBufferSize - 1] = '\0';
-            length = static_cast<int32_t>(strlen(wordBuffer));
+            length = rewritten ? static_cast<int32_t>(strlen(wordBuffer)) : scanned;
         } else {
             copyCut(previous, wordBuffer, sizeof previous);
             char word[kWordBufferSize];
@@ -420,7 +434,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         }
         int32_t next = skipToWord(text, cursor + length, options);
         if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
-        cursor = getWord(text, next, options, wordBuffer, wordSize);
+        cursor = getWord(text, next, options, wordBuffer, wordSize, &scanned);
         if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
     }
 }

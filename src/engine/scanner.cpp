@@ -46,10 +46,13 @@ int32_t skipToWord(const char* text, int32_t position, uint32_t options) {
     return i;
 }
 
-int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size) {
+int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size, int32_t* length) {
     int32_t start = skipToWord(text, position, options);
     if (start < 0 || !text[start]) return ORTH_NOT_FOUND_ERR;
-    if (size < 1) return start;
+    if (size < 1) {
+        if (length) *length = 0;
+        return start;
+    }
     const char* p = text + start;
     int32_t n = 0;
     bool dotted = false;
@@ -68,6 +71,7 @@ int32_t getWord(const char* text, int32_t position, uint32_t options, char* buff
     if (dotted && p[n] == '.' && n < size - 1 && shortRunsOnly(buffer, n)) buffer[n++] = '.';
     if (n > 1 && isApostrophe(buffer[n - 1]) && buffer[n - 2] != 's' && buffer[n - 2] != 'S') --n;
     buffer[n] = '\0';
+    if (length) *length = n;
     return start;
 }
 
@@ -134,18 +138,21 @@ bool isMixedCase(const char* word) {
     return false;
 }
 
+int32_t withoutPossessive(const char* word, int32_t n, uint32_t options) {
+    if (options & ORTH_STRIP_POSSESSIVES_OPT) {
+        if (n >= 2 && isApostrophe(word[n - 2]) && (word[n - 1] == 's' || word[n - 1] == 'S')) return n - 2;
+        if (n > 1 && isApostrophe(word[n - 1])) return n - 1;
+    }
+    return n;
+}
+
 int32_t normalizeWord(const char* word, uint32_t options, char* out) {
     int32_t n = 0;
     while (n < kWordBufferSize - 1 && word[n]) {
         out[n] = word[n];
         ++n;
     }
-    if (options & ORTH_STRIP_POSSESSIVES_OPT) {
-        if (n >= 2 && isApostrophe(out[n - 2]) && (out[n - 1] == 's' || out[n - 1] == 'S'))
-            n -= 2;
-        else if (n > 1 && isApostrophe(out[n - 1]))
-            --n;
-    }
+    n = withoutPossessive(out, n, options);
     out[n] = '\0';
     return n;
 }

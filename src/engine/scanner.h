@@ -15,8 +15,10 @@ constexpr int32_t kWordBufferSize = 64;
 int32_t skipToWord(const char* text, int32_t position, uint32_t options);
 
 // Start of the word at or after position, with the word (cut to size - 1 characters) in buffer;
-// ORTH_NOT_FOUND_ERR when there is none. A size below 1 leaves buffer untouched.
-int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size);
+// ORTH_NOT_FOUND_ERR when there is none. A size below 1 leaves buffer untouched. The length of
+// the word in buffer goes to length when it is not null (and a word was found).
+int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size,
+                int32_t* length = nullptr);
 
 // Start of the word that follows the word at or after position, or ORTH_NOT_FOUND_ERR.
 int32_t nextWordStart(const char* text, int32_t position, uint32_t options);
@@ -32,6 +34,10 @@ int32_t splitAtSeparator(const char* word, char* part, uint32_t options);
 int32_t countWords(const char* text, uint32_t options);
 
 bool isMixedCase(const char* word);
+
+// The length of the first n characters of word without their possessive ending (when the
+// options strip possessives).
+int32_t withoutPossessive(const char* word, int32_t n, uint32_t options);
 
 // A 64-byte copy of word without its possessive ending (when the options strip possessives);
 // returns the copy's length.
