@@ -86,33 +86,36 @@ char nextVariant(char c, uint8_t base, bool capitalsOnly) {
     return 0;
 }
 
-int16_t variantsIn(Context& ctx, const char* word, const LexiconList& list, uint32_t options, char* replacement,
-                   int32_t size);
+int16_t variantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                   char* replacement, int32_t size);
 
 // One trial of the accented-capitals search: steps one to four of the variant look-up.
 bool trial(Context& ctx, const char* variant, const LexiconList& list, uint32_t options, char* replacement,
            int32_t size, int16_t& result) {
     if (ctx.trialsLeft <= 0) return false;
     --ctx.trialsLeft;
-    result = variantsIn(ctx, variant, list, options | ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement, size);
+    result = variantsIn(ctx, variant, static_cast<int32_t>(strlen(variant)), list, options | ORTH_ALLOW_ACCENTED_CAPS_OPT,
+                        replacement, size);
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
-int16_t variantsIn(Context& ctx, const char* word, const LexiconList& list, uint32_t options, char* replacement,
-                   int32_t size) {
-    int16_t action = lookupWord(list, word, word, options, replacement, size);
+int16_t variantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                   char* replacement, int32_t size) {
+    int16_t action = lookupWord(list, word, length, word, options, replacement, size);
     if (action > 0) return actionToResult(action);
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
     char copy[kWordBufferSize];
-    copyCut(copy, word, sizeof copy);
+    const int32_t copied = length < kWordBufferSize - 1 ? length : kWordBufferSize - 1;
+    memcpy(copy, word, static_cast<size_t>(copied));
+    copy[copied] = '\0';
     if (caseSensitive && hasUpperFirst(word)) {
         copy[0] = toLower(copy[0]);
-        action = lookupWord(list, copy, word, options, replacement, size);
+        action = lookupWord(list, copy, copied, word, options, replacement, size);
         if (action > 0) return actionToResult(action);
         copy[0] = word[0];
     }
     if (caseSensitive && everyLetterUpper(word)) {
-        action = lookupWord(list, word, word, options & ~ORTH_CASE_SENSITIVE_OPT, replacement, size);
+        action = lookupWord(list, word, length, word, options & ~ORTH_CASE_SENSITIVE_OPT, replacement, size);
         if (action > 0) return actionToResult(action);
     }
     if (options & ORTH_ALLOW_ACCENTED_CAPS_OPT) return ORTH_CHECK_MISSPELLED;
@@ -120,7 +123,7 @@ int16_t variantsIn(Context& ctx, const char* word, const LexiconList& list, uint
     int16_t result = ORTH_CHECK_MISSPELLED;
     if (everyCharUpper(word)) {
         // An odometer over the positions, position 0 turning fastest, from the word itself.
-        const int32_t n = static_cast<int32_t>(strlen(copy));
+        const int32_t n = copied;
         for (;;) {
             if (trial(ctx, copy, list, options, replacement, size, result)) return result;
             if (ctx.trialsLeft <= 0) return ORTH_CHECK_MISSPELLED;
@@ -184,12 +187,16 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
         stripped = copy;
     }
     if (!ctx.base) ctx.base = stripped;
-    copyCut(replacement, word, size);
+    if (replacement) {
+        const int32_t n = whole < size - 1 ? whole : size - 1;
+        memmove(replacement, word, static_cast<size_t>(n));
+        replacement[n] = '\0';
+    }
     if (isIgnored(stripped, options)) return 0;
 
     int16_t result = 0;
     if (options & ORTH_REPORT_SPELLING_OPT) {
-        result = variantsIn(ctx, stripped, list, options, replacement, size);
+        result = variantsIn(ctx, stripped, length, list, options, replacement, size);
         if ((result & ORTH_CHECK_MISSPELLED) && (options & ORTH_SPLIT_WORDS_OPT) && length >= 4) {
             for (int32_t i = 2; i <= length - 2; ++i) {
                 if (pieceCorrect(ctx, at, i, list, options) && pieceCorrect(ctx, at + i, length - i, list, options)) {
@@ -230,10 +237,10 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
         char form[kWordBufferSize];
         memcpy(form, stripped, static_cast<size_t>(length) + 1);
         form[0] = toUpper(form[0]);
-        bool hit = lookupWord(list, form, stripped, options, nullptr, 0) > 0;
+        bool hit = lookupWord(list, form, length, stripped, options, nullptr, 0) > 0;
         if (!hit) {
             for (char* p = form; *p; ++p) *p = toUpper(*p);
-            hit = lookupWord(list, form, stripped, options, nullptr, 0) > 0;
+            hit = lookupWord(list, form, length, stripped, options, nullptr, 0) > 0;
         }
         if (hit) {
             result |= ORTH_CHECK_CAPITALIZATION;
@@ -293,14 +300,14 @@ int16_t actionToResult(int16_t action) {
     }
 }
 
-int16_t lookupWord(const LexiconList& list, const char* word, const char* pattern, uint32_t options, char* replacement,
-                   int32_t size) {
+int16_t lookupWord(const LexiconList& list, const char* word, int32_t length, const char* pattern, uint32_t options,
+                   char* replacement, int32_t size) {
     usable(replacement, size);
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
     const int16_t otherSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
     int16_t action = ORTH_NOT_FOUND_ERR;
     for (int32_t i = 0; i < list.count && action < 0; ++i)
-        action = findInLexicon(list.slots[i], word, caseSensitive, replacement, otherSize);
+        action = findInLexicon(list.slots[i], word, length, caseSensitive, replacement, otherSize);
     if (action < 0) return ORTH_NOT_FOUND_ERR;
     if ((action == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || action == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION) &&
         replacement)
@@ -313,19 +320,24 @@ int16_t lookupWithVariants(const char* word, const LexiconList& list, uint32_t o
     usable(replacement, size);
     Context ctx;
     ctx.base = word;
-    return variantsIn(ctx, word, list, options, replacement, size);
+    return variantsIn(ctx, word, static_cast<int32_t>(strlen(word)), list, options, replacement, size);
 }
 
 bool isIgnored(const char* word, uint32_t options) {
-    if ((options & ORTH_IGNORE_CAPPED_WORDS_OPT) && isUpper(word[0])) return true;
-    if ((options & ORTH_IGNORE_MIXED_CASE_OPT) && isMixedCase(word)) return true;
-    if ((options & ORTH_IGNORE_MIXED_DIGITS_OPT) && hasDigit(word)) return true;
-    if ((options & ORTH_IGNORE_ALL_CAPS_WORDS_OPT) && everyCharUpper(word)) return true;
+    // The default options ask for the one rule that a letter settles at once.
     if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
         const char* p = word;
         while (*p && !isLetter(*p)) ++p;
         if (!*p) return true;
     }
+    constexpr uint32_t kOtherRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNORE_MIXED_CASE_OPT |
+                                     ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_ALL_CAPS_WORDS_OPT |
+                                     ORTH_IGNORE_DOMAIN_NAMES_OPT;
+    if (!(options & kOtherRules)) return false;
+    if ((options & ORTH_IGNORE_CAPPED_WORDS_OPT) && isUpper(word[0])) return true;
+    if ((options & ORTH_IGNORE_MIXED_CASE_OPT) && isMixedCase(word)) return true;
+    if ((options & ORTH_IGNORE_MIXED_DIGITS_OPT) && hasDigit(word)) return true;
+    if ((options & ORTH_IGNORE_ALL_CAPS_WORDS_OPT) && everyCharUpper(word)) return true;
     if ((options & ORTH_IGNORE_DOMAIN_NAMES_OPT) && strchr(word, '.')) {
         for (const char* p = word; p[0] && p[1]; ++p)
             if (isAlnum(p[0]) && isAlnum(p[1])) return true;

@@ -28,10 +28,11 @@ int16_t checkOneWord(const char* word, const LexiconList& list, uint32_t options
 int16_t lookupWithVariants(const char* word, const LexiconList& list, uint32_t options, char* replacement,
                            int32_t replacementSize);
 
-// The action of the first lexicon in the list that holds word, or ORTH_NOT_FOUND_ERR. For the
-// preserve-case actions the other word copied into replacement takes the case of pattern.
-int16_t lookupWord(const LexiconList& list, const char* word, const char* pattern, uint32_t options, char* replacement,
-                   int32_t replacementSize);
+// The action of the first lexicon in the list that holds word (of length characters), or
+// ORTH_NOT_FOUND_ERR. For the preserve-case actions the other word copied into replacement
+// takes the case of pattern.
+int16_t lookupWord(const LexiconList& list, const char* word, int32_t length, const char* pattern, uint32_t options,
+                   char* replacement, int32_t replacementSize);
 
 int16_t actionToResult(int16_t action);
 

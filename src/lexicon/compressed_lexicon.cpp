@@ -907,11 +907,15 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
 }  // namespace
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSensitive) {
+    return findCompressedWord(lex, word, static_cast<int32_t>(strlen(word)), caseSensitive);
+}
+
+int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
     bool definite = true;
-    const size_t n = lex.cacheBudget > 0 ? 0 : strlen(word);
-    if (n == 0 || n >= static_cast<size_t>(kRememberedWordSize)) return searchLexicon(lex, word, caseSensitive, definite);
+    if (lex.cacheBudget > 0 || length == 0 || length >= kRememberedWordSize)
+        return searchLexicon(lex, word, caseSensitive, definite);
     uint64_t key[2];
-    RememberedSet& set = lex.remembered[rememberedSet(word, static_cast<int32_t>(n), key)];
+    RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
     const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
     const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
     int way = -1;

@@ -131,6 +131,8 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
 // 'i' when the word is in the lexicon, ORTH_NOT_FOUND_ERR otherwise (a segment that cannot be
 // loaded or is malformed counts as not holding the word).
 int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, bool caseSensitive);
+// The same for a word of length characters (its strlen).
+int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, int32_t length, bool caseSensitive);
 
 // The index position of a key, or -1 when no segment has it.
 int32_t findSegment(const CompressedLexicon& lexicon, const SegmentKey& key);

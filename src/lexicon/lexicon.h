@@ -56,17 +56,20 @@ const LexiconOps* lexiconOps(int32_t kind);
 
 // Looks a word up in one slot through its kind; a free slot or a kind without `find` answers
 // a negative code, so walks over a lexicon list simply go on.
+int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
+                      int16_t otherWordSize);
 int16_t findInLexiconByKind(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
                             int16_t otherWordSize);
 
 struct CompressedLexicon;
-int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, bool caseSensitive);
+int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, int32_t length, bool caseSensitive);
 
-// The same; the main dictionary, asked for every word of a text, is called directly.
-inline int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
-                             int16_t otherWordSize) {
+// The same for a word of length characters; the main dictionary, asked for every word of a text,
+// is called directly.
+inline int16_t findInLexicon(const LexiconSlot& slot, const char* word, int32_t length, bool caseSensitive,
+                             char* otherWord, int16_t otherWordSize) {
     if (slot.kind == CompressedLexiconKind)
-        return findCompressedWord(*static_cast<CompressedLexicon*>(slot.record), word, caseSensitive);
+        return findCompressedWord(*static_cast<CompressedLexicon*>(slot.record), word, length, caseSensitive);
     return findInLexiconByKind(slot, word, caseSensitive, otherWord, otherWordSize);
 }
 

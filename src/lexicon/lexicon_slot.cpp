@@ -1,5 +1,7 @@
 #include "lexicon/lexicon.h"
 
+#include <cstring>
+
 #include "lexicon/compressed_lexicon.h"
 #include "lexicon/memory_lexicon.h"
 #include "lexicon/text_lexicon.h"
@@ -19,6 +21,11 @@ const LexiconOps* lexiconOps(int32_t kind) {
         default:
             return nullptr;
     }
+}
+
+int16_t findInLexicon(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
+                      int16_t otherWordSize) {
+    return findInLexicon(slot, word, static_cast<int32_t>(strlen(word)), caseSensitive, otherWord, otherWordSize);
 }
 
 int16_t findInLexiconByKind(const LexiconSlot& slot, const char* word, bool caseSensitive, char* otherWord,
