@@ -311,6 +311,7 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     d.jumps = nullptr;
     d.words = nullptr;
     lex.cacheRemaining += static_cast<int32_t>(d.length);
+    d.jumpsPending = false;
 }
 
 int16_t findCompressed(void* record, const char* word, bool caseSensitive, char*, int16_t) {
@@ -403,12 +404,56 @@ int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
 
 namespace {
 void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d);
+
+// Without a cache budget every segment once read stays, and a text soon needs many of the
+// segments that lie near one it needs. Opening the file costs more than reading a few kilobytes
+// of it, so each opening also reads the absent segments that follow, up to this many bytes.
+constexpr uint32_t kReadAhead = 4096;
+
+// Reads the absent segments after d (just read from file) into blocks of their own, as their own
+// loads would. One that cannot be had stays absent: its first look-up loads it, and says what is
+// wrong, as ever. The segments of short keys are passed over: a check answers their words from
+// the index alone.
+void readAhead(CompressedLexicon& lex, BufferedFile* file, const SegmentDescriptor& d) {
+    const int32_t at = findSegment(lex, d.key);
+    if (at < 0) return;
+    uint32_t end = d.offset + d.length, taken = 0;
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < lex.segmentCount; ++i) {
+        SegmentDescriptor& next = *lex.segments[i];
+        if (next.data || next.length == 0 || next.offset != end || next.length > kReadAhead - taken) return;
+        end += next.length;
+        taken += next.length;
+        if (std::memchr(next.key.bytes, 0, kSegmentKeySize)) {
+            unsigned char skipped[256];
+            for (uint32_t left = next.length; left > 0;) {
+                const int32_t n = static_cast<int32_t>(left < sizeof skipped ? left : sizeof skipped);
+                if (file->read(skipped, n) != n) return;
+                left -= static_cast<uint32_t>(n);
+            }
+            continue;
+        }
+        auto* bytes = static_cast<unsigned char*>(allocate(next.length));
+        if (!bytes) return;
+        if (file->read(bytes, static_cast<int32_t>(next.length)) != static_cast<int32_t>(next.length)) {
+            release(bytes);
+            return;
+        }
+        next.data = bytes;
+        next.lastUse = lex.useClock;
+        next.jumpsPending = true;
+        linkMostRecent(lex, next);
+    }
+}
 }  // namespace
 
 int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     ++lex.useClock;
     if (d.data) {
         d.lastUse = lex.useClock;
+        if (d.jumpsPending) {
+            d.jumpsPending = false;
+            buildJumps(lex, d);
+        }
         if (lex.mostRecent != &d) {
             unlinkSegment(lex, d);
             linkMostRecent(lex, d);
@@ -437,6 +482,8 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     } else if (file->read(bytes, static_cast<int32_t>(d.length)) != static_cast<int32_t>(d.length)) {
         writeLog("%s: read error", lex.path);
         result = ORTH_BAD_FORMAT_ERR;
+    } else if (lex.cacheBudget <= 0) {
+        readAhead(lex, file, d);
     }
     closeBufferedFile(file);
     if (result != 0) {

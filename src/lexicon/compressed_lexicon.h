@@ -73,6 +73,7 @@ struct SegmentDescriptor {
     uint32_t offset;      // from the index, relative to dataStart
     uint32_t lastUse;     // useClock at the last access; 0 until first use
     SegmentKey key;
+    bool jumpsPending;    // read along with another segment; its jumps are made at its first use
     // The present segments form a list from the most to the least recently used, so eviction
     // takes the tail instead of searching every descriptor.
     SegmentDescriptor* newer;
