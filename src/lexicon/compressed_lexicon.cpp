@@ -660,9 +660,9 @@ struct SearchSink {
     int matched = 0;
 };
 
-// Collects the parts of a segment and whether its order allows jumps: the key-only word may come
-// first only, and the first two tail bytes never decrease. A word whose first two tail bytes are
-// not its predecessor's shares at most one byte with it.
+// Collects the parts and subparts of a segment and whether its order allows jumps: the key-only
+// word may come first only, and the first three tail bytes never decrease. A word whose first two
+// (three) tail bytes are not its predecessor's shares at most one (two) bytes with it.
 struct JumpSink {
     int start(int s, uint32_t at) {
         shared = s;
@@ -671,7 +671,7 @@ struct JumpSink {
     }
     bool ignoresBytes() const { return false; }
     int append(int position, char c) {
-        if (position < 2) bytes[position] = static_cast<unsigned char>(c);
+        if (position < 3) bytes[position] = static_cast<unsigned char>(c);
         return 0;
     }
     int finish(int tailLength) {
@@ -681,36 +681,55 @@ struct JumpSink {
         }
         ++words;
         if (tailLength == 1) bytes[1] = 0;
-        if (shared > 1) return 0;
-        const unsigned pair = (unsigned{bytes[0]} << 8) | bytes[1];
-        if (parts > 0 && pair < last) ordered = false;
-        if (parts == 0 || pair > last) {
-            if (parts == kMaxParts) {
-                ordered = false;
-                return -1;
+        if (tailLength <= 2) bytes[2] = 0;
+        if (shared > 2) return 0;
+        const unsigned triple = (unsigned{bytes[0]} << 16) | (unsigned{bytes[1]} << 8) | bytes[2];
+        if (shared <= 1) {
+            const unsigned pair = triple >> 8;
+            if (parts > 0 && pair < last) ordered = false;
+            if (parts == 0 || pair > last) {
+                if (parts == kMaxParts) {
+                    ordered = false;
+                    return -1;
+                }
+                if (parts == 0 || bytes[0] != static_cast<unsigned char>(last >> 8)) {
+                    runByte[runs] = bytes[0];
+                    runPart[runs++] = parts;
+                }
+                partByte[parts] = bytes[1];
+                partSubpart[parts] = subparts;  // a new part begins a new subpart as well
+                partOffset[parts++] = static_cast<uint16_t>(wordStart);
+                last = pair;
             }
-            if (parts == 0 || bytes[0] != static_cast<unsigned char>(last >> 8)) {
-                runByte[runs] = bytes[0];
-                runPart[runs++] = parts;
+        }
+        if (subparts > 0 && triple < lastTriple) ordered = false;
+        if (subparts == 0 || triple > lastTriple) {
+            if (subparts == kMaxParts) {
+                subpartsKept = false;
+            } else {
+                subpartByte[subparts] = bytes[2];
+                subpartOffset[subparts++] = static_cast<uint16_t>(wordStart);
             }
-            partByte[parts] = bytes[1];
-            partOffset[parts++] = static_cast<uint16_t>(wordStart);
-            last = pair;
+            lastTriple = triple;
         }
         return 0;
     }
-    static constexpr int kMaxParts = 2048;
+    static constexpr int kMaxParts = 2048;  // of parts, and of subparts
     int shared = 0;
     uint32_t wordStart = 0;
-    unsigned char bytes[2] = {0, 0};
+    unsigned char bytes[3] = {0, 0, 0};
     bool ordered = true;
+    bool subpartsKept = true;
     uint32_t words = 0;
-    unsigned last = 0;
-    uint16_t runs = 0, parts = 0;
+    unsigned last = 0, lastTriple = 0;
+    uint16_t runs = 0, parts = 0, subparts = 0;
     unsigned char runByte[256];
     uint16_t runPart[256];
     unsigned char partByte[kMaxParts];
     uint16_t partOffset[kMaxParts];
+    uint16_t partSubpart[kMaxParts];
+    unsigned char subpartByte[kMaxParts];
+    uint16_t subpartOffset[kMaxParts];
 };
 
 // Short segments are walked whole: their jumps would save little.
@@ -724,17 +743,27 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     bool clean = false;
     walkSegment(lex, d, collected, 0, UINT32_MAX, &clean);
     if (!clean || !sink->ordered || sink->parts == 0) return;
-    const size_t runs = sink->runs, parts = sink->parts;
+    const size_t runs = sink->runs, parts = sink->parts, subparts = sink->subpartsKept ? sink->subparts : 0;
     // Without room for them the segment is walked whole, which answers the same.
-    void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + parts + 1) * sizeof(uint16_t) + runs + parts);
+    void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + 2 * (parts + 1) + subparts + 1) * sizeof(uint16_t) + runs +
+                           parts + subparts);
     if (!block) return;
     auto* j = static_cast<SegmentJumps*>(block);
     j->runCount = static_cast<uint16_t>(runs);
     j->partCount = static_cast<uint16_t>(parts);
+    j->subpartCount = static_cast<uint16_t>(subparts);
     j->runPart = reinterpret_cast<uint16_t*>(j + 1);
     j->partOffset = j->runPart + runs + 1;
-    j->runByte = reinterpret_cast<unsigned char*>(j->partOffset + parts + 1);
+    j->partSubpart = j->partOffset + parts + 1;
+    j->subpartOffset = j->partSubpart + parts + 1;
+    j->runByte = reinterpret_cast<unsigned char*>(j->subpartOffset + subparts + 1);
     j->partByte = j->runByte + runs;
+    j->subpartByte = j->partByte + parts;
+    std::memcpy(j->partSubpart, sink->partSubpart, parts * sizeof(uint16_t));
+    j->partSubpart[parts] = static_cast<uint16_t>(subparts);
+    std::memcpy(j->subpartByte, sink->subpartByte, subparts);
+    std::memcpy(j->subpartOffset, sink->subpartOffset, subparts * sizeof(uint16_t));
+    j->subpartOffset[subparts] = static_cast<uint16_t>(d.length);
     std::memcpy(j->runByte, sink->runByte, runs);
     std::memcpy(j->runPart, sink->runPart, runs * sizeof(uint16_t));
     j->runPart[runs] = static_cast<uint16_t>(parts);
@@ -756,8 +785,9 @@ unsigned char highestMatch(unsigned char want, bool caseSensitive) {
 // else the whole segment. The words are in ascending order, so every word before a run (or a part)
 // whose first byte (or two) can match has a lower byte there: it matches nothing and stops nothing,
 // and leaves the comparison as a fresh one would begin at the run (or as one that matched the first
-// byte and no more would go on at the part). Past the last run or part that can match, nothing
-// matches. The walks of the runs and parts that can match thus answer as the whole walk does.
+// byte and no more would go on at the part, or the first two at the subpart). Past the last run or
+// part (or subpart) that can match, nothing matches. The walks of the runs and parts (or subparts)
+// that can match thus answer as the whole walk does.
 bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word, bool caseSensitive) {
     const SegmentJumps* j = d.jumps;
     const char* tail = word + kSegmentKeySize;
@@ -784,9 +814,21 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
         }
         for (uint16_t p = firstPart; p < endPart && j->partByte[p] <= highest1; ++p) {
             if (!canMatch(j->partByte[p], want1, caseSensitive)) continue;
-            SearchSink sink(word, caseSensitive);
-            sink.matched = 1;  // the run's byte, and the predecessor went no further
-            if (walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1) return true;
+            const auto want2 = static_cast<unsigned char>(tail[2]);
+            if (want2 == 0 || j->subpartCount == 0) {
+                SearchSink sink(word, caseSensitive);
+                sink.matched = 1;  // the run's byte, and the predecessor went no further
+                if (walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1) return true;
+                continue;
+            }
+            const unsigned char highest2 = highestMatch(want2, caseSensitive);
+            for (uint16_t q = j->partSubpart[p]; q < j->partSubpart[p + 1] && j->subpartByte[q] <= highest2; ++q) {
+                if (!canMatch(j->subpartByte[q], want2, caseSensitive)) continue;
+                SearchSink sink(word, caseSensitive);
+                sink.matched = 2;  // the part's two bytes, and the predecessor went no further
+                if (walkSegment(lex, d, sink, j->subpartOffset[q], j->subpartOffset[q + 1], nullptr, 2) == 1)
+                    return true;
+            }
         }
     }
     return false;

@@ -39,7 +39,7 @@ inline int compareKeys(const SegmentKey& a, const SegmentKey& b) {
 // Where the words of a present segment begin, by the first two bytes after the key, so that a
 // look-up walks only the few words that can match instead of the segment from its start. A run is
 // the words that share their first tail byte; within it, a part is the words that share the second
-// as well. Made when the segment is loaded, and only for a segment that decodes without fault and
+// as well, and within a part, a subpart the words that share the third. Made when the segment is loaded, and only for a segment that decodes without fault and
 // whose tails are in ascending order of their first two bytes, for which the shortened walk
 // answers as the whole walk does.
 struct SegmentJumps {
@@ -49,6 +49,10 @@ struct SegmentJumps {
     uint16_t* runPart;       // runCount + 1: the index of each run's first part; partCount at the end
     unsigned char* partByte;  // partCount: each part's second tail byte (0 for a one-byte tail)
     uint16_t* partOffset;     // partCount + 1: where each part's first word begins; the length at the end
+    uint16_t subpartCount;    // 0 for a segment with more subparts than are kept
+    uint16_t* partSubpart;    // partCount + 1: the index of each part's first subpart; subpartCount at the end
+    unsigned char* subpartByte;  // subpartCount: each subpart's third tail byte (0 for a two-byte tail)
+    uint16_t* subpartOffset;     // subpartCount + 1: where each subpart's first word begins; the length at the end
 };
 
 // The words of a present segment decoded once, for walks that visit every word (suggestions
