@@ -86,8 +86,30 @@ char nextVariant(char c, uint8_t base, bool capitalsOnly) {
     return 0;
 }
 
-int16_t variantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
-                   char* replacement, int32_t size);
+// A replacement buffer that cannot hold even a NUL is no buffer.
+void usable(char*& buffer, int32_t& size) {
+    if (size < 1) buffer = nullptr;
+    if (!buffer) size = 0;
+}
+
+// lookupWord, made in place in the checks that every word goes through.
+[[gnu::always_inline]] inline int16_t lookupIn(const LexiconList& list, const char* word, int32_t length,
+                                               const char* pattern, uint32_t options, char* replacement, int32_t size) {
+    usable(replacement, size);
+    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
+    const int16_t otherSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
+    int16_t action = ORTH_NOT_FOUND_ERR;
+    for (int32_t i = 0; i < list.count && action < 0; ++i)
+        action = findInLexicon(list.slots[i], word, length, caseSensitive, replacement, otherSize);
+    if (action < 0) return ORTH_NOT_FOUND_ERR;
+    if ((action == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || action == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION) &&
+        replacement)
+        matchCase(pattern, options & ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement);
+    return action;
+}
+
+inline int16_t variantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                          char* replacement, int32_t size);
 
 // One trial of the accented-capitals search: steps one to four of the variant look-up.
 bool trial(Context& ctx, const char* variant, const LexiconList& list, uint32_t options, char* replacement,
@@ -99,10 +121,21 @@ bool trial(Context& ctx, const char* variant, const LexiconList& list, uint32_t 
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
-int16_t variantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
-                   char* replacement, int32_t size) {
-    int16_t action = lookupWord(list, word, length, word, options, replacement, size);
+int16_t otherVariantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                        char* replacement, int32_t size);
+
+// Most words are found as they stand: that look-up is made in place, the others in a call.
+[[gnu::always_inline]] inline int16_t variantsIn(Context& ctx, const char* word, int32_t length,
+                                                 const LexiconList& list, uint32_t options, char* replacement,
+                                                 int32_t size) {
+    const int16_t action = lookupIn(list, word, length, word, options, replacement, size);
     if (action > 0) return actionToResult(action);
+    return otherVariantsIn(ctx, word, length, list, options, replacement, size);
+}
+
+int16_t otherVariantsIn(Context& ctx, const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                        char* replacement, int32_t size) {
+    int16_t action;
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
     char copy[kWordBufferSize];
     const int32_t copied = length < kWordBufferSize - 1 ? length : kWordBufferSize - 1;
@@ -259,12 +292,6 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
     return result;
 }
 
-// A replacement buffer that cannot hold even a NUL is no buffer.
-void usable(char*& buffer, int32_t& size) {
-    if (size < 1) buffer = nullptr;
-    if (!buffer) size = 0;
-}
-
 // Narrows a misspelled split word to its failing part: the part of the word buffer's word from
 // offset on, up to its next separator, with the cursor moved to it. A word taken as it stands
 // may begin or end with a separator, leaving an empty part; the whole word is reported then,
@@ -302,17 +329,7 @@ int16_t actionToResult(int16_t action) {
 
 int16_t lookupWord(const LexiconList& list, const char* word, int32_t length, const char* pattern, uint32_t options,
                    char* replacement, int32_t size) {
-    usable(replacement, size);
-    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
-    const int16_t otherSize = static_cast<int16_t>(size > 32767 ? 32767 : size);
-    int16_t action = ORTH_NOT_FOUND_ERR;
-    for (int32_t i = 0; i < list.count && action < 0; ++i)
-        action = findInLexicon(list.slots[i], word, length, caseSensitive, replacement, otherSize);
-    if (action < 0) return ORTH_NOT_FOUND_ERR;
-    if ((action == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || action == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION) &&
-        replacement)
-        matchCase(pattern, options & ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement);
-    return action;
+    return lookupIn(list, word, length, pattern, options, replacement, size);
 }
 
 int16_t lookupWithVariants(const char* word, const LexiconList& list, uint32_t options, char* replacement,
@@ -446,8 +463,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         }
         int32_t next = skipToWord(text, cursor + length, options);
         if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
-        cursor = getWord(text, next, options, wordBuffer, wordSize, &scanned);
-        if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
+        cursor = cutWord(text, next, wordBuffer, wordSize, &scanned);
     }
 }
 

@@ -49,6 +49,10 @@ int32_t skipToWord(const char* text, int32_t position, uint32_t options) {
 int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size, int32_t* length) {
     int32_t start = skipToWord(text, position, options);
     if (start < 0 || !text[start]) return ORTH_NOT_FOUND_ERR;
+    return cutWord(text, start, buffer, size, length);
+}
+
+int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length) {
     if (size < 1) {
         if (length) *length = 0;
         return start;

@@ -20,6 +20,9 @@ int32_t skipToWord(const char* text, int32_t position, uint32_t options);
 int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size,
                 int32_t* length = nullptr);
 
+// The same for a start that skipToWord found: a word character, the options already applied.
+int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length = nullptr);
+
 // Start of the word that follows the word at or after position, or ORTH_NOT_FOUND_ERR.
 int32_t nextWordStart(const char* text, int32_t position, uint32_t options);
 

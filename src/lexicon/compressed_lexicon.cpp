@@ -732,8 +732,10 @@ struct JumpSink {
     uint16_t subpartOffset[kMaxParts];
 };
 
-// Short segments are walked whole: their jumps would save little.
+// Short segments are walked whole: their jumps would save little. So are short parts: their
+// subparts would cost more memory than the few words they pass over.
 constexpr uint32_t kMinJumpSegment = 64;
+constexpr uint32_t kMinSubpartWalk = 48;
 
 void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     d.jumps = nullptr;
@@ -743,7 +745,18 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     bool clean = false;
     walkSegment(lex, d, collected, 0, UINT32_MAX, &clean);
     if (!clean || !sink->ordered || sink->parts == 0) return;
-    const size_t runs = sink->runs, parts = sink->parts, subparts = sink->subpartsKept ? sink->subparts : 0;
+    const size_t runs = sink->runs, parts = sink->parts;
+    size_t subparts = 0;  // those kept, moved down over the dropped ones
+    for (size_t p = 0; p < parts; ++p) {
+        const size_t first = sink->partSubpart[p], end = p + 1 < parts ? sink->partSubpart[p + 1] : sink->subparts;
+        const uint32_t partEnd = p + 1 < parts ? sink->partOffset[p + 1] : d.length;
+        sink->partSubpart[p] = static_cast<uint16_t>(subparts);
+        if (!sink->subpartsKept || partEnd - sink->partOffset[p] < kMinSubpartWalk) continue;
+        for (size_t q = first; q < end; ++q, ++subparts) {
+            sink->subpartByte[subparts] = sink->subpartByte[q];
+            sink->subpartOffset[subparts] = sink->subpartOffset[q];
+        }
+    }
     // Without room for them the segment is walked whole, which answers the same.
     void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + 2 * (parts + 1) + subparts + 1) * sizeof(uint16_t) + runs +
                            parts + subparts);
@@ -763,7 +776,7 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     j->partSubpart[parts] = static_cast<uint16_t>(subparts);
     std::memcpy(j->subpartByte, sink->subpartByte, subparts);
     std::memcpy(j->subpartOffset, sink->subpartOffset, subparts * sizeof(uint16_t));
-    j->subpartOffset[subparts] = static_cast<uint16_t>(d.length);
+    j->subpartOffset[subparts] = static_cast<uint16_t>(d.length);  // no walk goes past its part
     std::memcpy(j->runByte, sink->runByte, runs);
     std::memcpy(j->runPart, sink->runPart, runs * sizeof(uint16_t));
     j->runPart[runs] = static_cast<uint16_t>(parts);
@@ -815,19 +828,20 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
         for (uint16_t p = firstPart; p < endPart && j->partByte[p] <= highest1; ++p) {
             if (!canMatch(j->partByte[p], want1, caseSensitive)) continue;
             const auto want2 = static_cast<unsigned char>(tail[2]);
-            if (want2 == 0 || j->subpartCount == 0) {
+            const uint16_t firstSubpart = j->partSubpart[p], endSubpart = j->partSubpart[p + 1];
+            if (want2 == 0 || firstSubpart == endSubpart) {
                 SearchSink sink(word, caseSensitive);
                 sink.matched = 1;  // the run's byte, and the predecessor went no further
                 if (walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1) return true;
                 continue;
             }
             const unsigned char highest2 = highestMatch(want2, caseSensitive);
-            for (uint16_t q = j->partSubpart[p]; q < j->partSubpart[p + 1] && j->subpartByte[q] <= highest2; ++q) {
+            for (uint16_t q = firstSubpart; q < endSubpart && j->subpartByte[q] <= highest2; ++q) {
                 if (!canMatch(j->subpartByte[q], want2, caseSensitive)) continue;
                 SearchSink sink(word, caseSensitive);
                 sink.matched = 2;  // the part's two bytes, and the predecessor went no further
-                if (walkSegment(lex, d, sink, j->subpartOffset[q], j->subpartOffset[q + 1], nullptr, 2) == 1)
-                    return true;
+                const uint16_t end = q + 1 < endSubpart ? j->subpartOffset[q + 1] : j->partOffset[p + 1];
+                if (walkSegment(lex, d, sink, j->subpartOffset[q], end, nullptr, 2) == 1) return true;
             }
         }
     }
@@ -1007,15 +1021,17 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t len
     RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
     const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
     const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
-    int way = -1;
-    for (int w = 0; w < 2; ++w)
-        if (set.way[w].word[0] == key[0] && (set.way[w].word[1] & kWordBits) == key[1]) way = w;
-    if (way == 1) std::swap(set.way[0], set.way[1]);
+    const auto holds = [&key](const RememberedWord& w) { return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1]; };
+    bool same = holds(set.way[0]);
+    if (!same && holds(set.way[1])) {
+        std::swap(set.way[0], set.way[1]);
+        same = true;
+    }
     RememberedWord& entry = set.way[0];
-    if (way >= 0 && (entry.word[1] & known)) return (entry.word[1] & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+    if (same && (entry.word[1] & known)) return (entry.word[1] & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     const int16_t result = searchLexicon(lex, word, caseSensitive, definite);
     if (definite) {
-        if (way < 0) {
+        if (!same) {
             set.way[1] = entry;
             entry.word[0] = key[0];
             entry.word[1] = key[1];

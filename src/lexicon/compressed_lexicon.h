@@ -49,8 +49,10 @@ struct SegmentJumps {
     uint16_t* runPart;       // runCount + 1: the index of each run's first part; partCount at the end
     unsigned char* partByte;  // partCount: each part's second tail byte (0 for a one-byte tail)
     uint16_t* partOffset;     // partCount + 1: where each part's first word begins; the length at the end
-    uint16_t subpartCount;    // 0 for a segment with more subparts than are kept
-    uint16_t* partSubpart;    // partCount + 1: the index of each part's first subpart; subpartCount at the end
+    uint16_t subpartCount;
+    // partCount + 1: the index of each part's first subpart, subpartCount at the end; a part whose
+    // index is the next part's has none kept (a short part, or a segment with too many subparts).
+    uint16_t* partSubpart;
     unsigned char* subpartByte;  // subpartCount: each subpart's third tail byte (0 for a two-byte tail)
     uint16_t* subpartOffset;     // subpartCount + 1: where each subpart's first word begins; the length at the end
 };
