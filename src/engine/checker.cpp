@@ -340,17 +340,7 @@ int16_t lookupWithVariants(const char* word, const LexiconList& list, uint32_t o
     return variantsIn(ctx, word, static_cast<int32_t>(strlen(word)), list, options, replacement, size);
 }
 
-bool isIgnored(const char* word, uint32_t options) {
-    // The default options ask for the one rule that a letter settles at once.
-    if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
-        const char* p = word;
-        while (*p && !isLetter(*p)) ++p;
-        if (!*p) return true;
-    }
-    constexpr uint32_t kOtherRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNORE_MIXED_CASE_OPT |
-                                     ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_ALL_CAPS_WORDS_OPT |
-                                     ORTH_IGNORE_DOMAIN_NAMES_OPT;
-    if (!(options & kOtherRules)) return false;
+bool ignoredByOtherRules(const char* word, uint32_t options) {
     if ((options & ORTH_IGNORE_CAPPED_WORDS_OPT) && isUpper(word[0])) return true;
     if ((options & ORTH_IGNORE_MIXED_CASE_OPT) && isMixedCase(word)) return true;
     if ((options & ORTH_IGNORE_MIXED_DIGITS_OPT) && hasDigit(word)) return true;

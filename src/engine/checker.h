@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "engine/char_table.h"
 #include "lexicon/lexicon.h"
+#include "orth.h"
 
 namespace orth {
 
@@ -36,8 +38,22 @@ int16_t lookupWord(const LexiconList& list, const char* word, int32_t length, co
 
 int16_t actionToResult(int16_t action);
 
-// True when an ignore rule of the options accepts the word without look-up.
-bool isIgnored(const char* word, uint32_t options);
+// True when an ignore rule of the options other than the non-alphabetic words' accepts the word.
+bool ignoredByOtherRules(const char* word, uint32_t options);
+
+// True when an ignore rule of the options accepts the word without look-up. The default options
+// ask for the one rule that a letter settles at once, made in place.
+inline bool isIgnored(const char* word, uint32_t options) {
+    if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
+        const char* p = word;
+        while (*p && !isLetter(*p)) ++p;
+        if (!*p) return true;
+    }
+    constexpr uint32_t kOtherRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNORE_MIXED_CASE_OPT |
+                                     ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_ALL_CAPS_WORDS_OPT |
+                                     ORTH_IGNORE_DOMAIN_NAMES_OPT;
+    return (options & kOtherRules) && ignoredByOtherRules(word, options);
+}
 
 // Gives target (a word buffer) the capitalisation of pattern; case is only ever raised.
 void matchCase(const char* pattern, bool keepAccents, char* target);

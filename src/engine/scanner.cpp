@@ -142,14 +142,6 @@ bool isMixedCase(const char* word) {
     return false;
 }
 
-int32_t withoutPossessive(const char* word, int32_t n, uint32_t options) {
-    if (options & ORTH_STRIP_POSSESSIVES_OPT) {
-        if (n >= 2 && isApostrophe(word[n - 2]) && (word[n - 1] == 's' || word[n - 1] == 'S')) return n - 2;
-        if (n > 1 && isApostrophe(word[n - 1])) return n - 1;
-    }
-    return n;
-}
-
 int32_t normalizeWord(const char* word, uint32_t options, char* out) {
     int32_t n = 0;
     while (n < kWordBufferSize - 1 && word[n]) {

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "engine/char_table.h"
+#include "orth.h"
+
 namespace orth {
 
 // Every word the engine scans on its own account fits a buffer of this size (63 characters).
@@ -40,7 +43,13 @@ bool isMixedCase(const char* word);
 
 // The length of the first n characters of word without their possessive ending (when the
 // options strip possessives).
-int32_t withoutPossessive(const char* word, int32_t n, uint32_t options);
+inline int32_t withoutPossessive(const char* word, int32_t n, uint32_t options) {
+    if (options & ORTH_STRIP_POSSESSIVES_OPT) {
+        if (n >= 2 && isApostrophe(word[n - 2]) && (word[n - 1] == 's' || word[n - 1] == 'S')) return n - 2;
+        if (n > 1 && isApostrophe(word[n - 1])) return n - 1;
+    }
+    return n;
+}
 
 // A 64-byte copy of word without its possessive ending (when the options strip possessives);
 // returns the copy's length.
