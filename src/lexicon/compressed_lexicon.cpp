@@ -564,32 +564,12 @@ int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& 
     return 0;
 }
 
-// Builds every whole word for a visitor.
-struct VisitorSink {
-    VisitorSink(const SegmentDescriptor& d, const char* search, SegmentVisitor v, void* data)
-        : searchWord(search), visitor(v), visitorData(data) {
-        std::memcpy(word, d.key.bytes, kSegmentKeySize);
-    }
-    int start(int, uint32_t) { return 0; }
-    bool ignoresBytes() const { return false; }
-    int append(int position, char c) {
-        word[kSegmentKeySize + position] = c;
-        return 0;
-    }
-    int finish(int tailLength) {
-        word[kSegmentKeySize + tailLength] = '\0';
-        int r = visitor(searchWord, word, visitorData);
-        return r == 0 ? 1 : r < 0 ? -1 : 0;
-    }
-    const char* searchWord;
-    SegmentVisitor visitor;
-    void* visitorData;
-    char word[kWordBuffer];
-};
-
-// Builds every whole word, telling the visitor how much of it is new.
-struct WordVisitorSink {
-    WordVisitorSink(const SegmentDescriptor& d, SegmentWordVisitor v, void* data) : visitor(v), visitorData(data) {
+// Builds every whole word and hands it, with its length and the number of leading bytes it
+// shares with the word before it (0 for the first), to deliver: a positive result goes on, 0
+// stops the walk as a match, a negative one stops it as no match.
+template <class Deliver>
+struct WordSink {
+    WordSink(const SegmentDescriptor& d, Deliver deliverWord) : deliver(deliverWord) {
         std::memcpy(word, d.key.bytes, kSegmentKeySize);
     }
     int start(int sharedTail, uint32_t) {
@@ -604,11 +584,10 @@ struct WordVisitorSink {
     }
     int finish(int tailLength) {
         word[kSegmentKeySize + tailLength] = '\0';
-        int r = visitor(word, kSegmentKeySize + tailLength, shared, visitorData);
+        int r = deliver(word, kSegmentKeySize + tailLength, shared);
         return r == 0 ? 1 : r < 0 ? -1 : 0;
     }
-    SegmentWordVisitor visitor;
-    void* visitorData;
+    Deliver deliver;
     int32_t shared = 0;
     bool first = true;
     char word[kWordBuffer];
@@ -853,7 +832,7 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
 int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* searchWord,
                   SegmentVisitor visitor, void* visitorData) {
     if (visitor) {
-        VisitorSink sink(d, searchWord, visitor, visitorData);
+        WordSink sink(d, [&](const char* word, int32_t, int32_t) { return visitor(searchWord, word, visitorData); });
         return walkSegment(lex, d, sink);
     }
     SearchSink sink(searchWord, true);
@@ -862,7 +841,9 @@ int decodeSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, cons
 
 int decodeSegmentWords(const CompressedLexicon& lex, const SegmentDescriptor& d, SegmentWordVisitor visitor,
                        void* visitorData) {
-    WordVisitorSink sink(d, visitor, visitorData);
+    WordSink sink(d, [&](const char* word, int32_t length, int32_t shared) {
+        return visitor(word, length, shared, visitorData);
+    });
     return walkSegment(lex, d, sink);
 }
 
