@@ -94,24 +94,9 @@ inline bool step(const char* word, const char* candidate, ScoreState& s) {
     return true;
 }
 
-// The score once the steps have ended: every letter left over in either string is worth 50.
-inline int16_t finalScore(const char* word, const char* candidate, ScoreState s) {
-    if (s.total <= 0) return 0;
-    const int32_t rest = static_cast<int32_t>(std::strlen(word + s.x) + std::strlen(candidate + s.y));
-    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
-}
-
-}  // namespace
-
-int16_t typographicalScore(const char* word, const char* candidate) {
-    if (!word[0]) return 0;
-    ScoreState s{0, 0, 0, 0};
-    while (step(word, candidate, s)) {
-    }
-    return finalScore(word, candidate, s);
-}
-
-int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength) {
+// The whole comparison of two strings of known lengths; every letter left over in either is
+// worth 50.
+int16_t scoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength) {
     if (!word[0]) return 0;
     ScoreState s{0, 0, 0, 0};
     while (step(word, candidate, s)) {
@@ -119,6 +104,13 @@ int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const 
     if (s.total <= 0) return 0;
     const int32_t rest = (wordLength - s.x) + (candidateLength - s.y);
     return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+}
+
+}  // namespace
+
+int16_t typographicalScore(const char* word, const char* candidate) {
+    return scoreOfLengths(word, static_cast<int32_t>(std::strlen(word)), candidate,
+                          static_cast<int32_t>(std::strlen(candidate)));
 }
 
 namespace {
@@ -138,7 +130,7 @@ KeyScorer::KeyScorer(const char* word)
     : word_(word), length_(static_cast<int32_t>(std::strlen(word))), mask_(baseMask(word, length_)) {}
 
 int16_t KeyScorer::operator()(const char* key) const {
-    if (baseMask(key, kKeyLength) & mask_) return typographicalScoreOfLengths(word_, length_, key, kKeyLength);
+    if (baseMask(key, kKeyLength) & mask_) return scoreOfLengths(word_, length_, key, kKeyLength);
     if (!length_) return 0;
     const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
     int32_t total = 0;
@@ -203,8 +195,8 @@ void Scorer::restart() {
     previousLength_ = 0;
 }
 
-inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
-                                 uint32_t count, int floor) const {
+inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
+                                 int floor) const {
     if (walk.hopelessFrom == kNever || floor < walk.hopelessFloor || walk.carried < walk.hopelessFrom) return at;
     const uint32_t from = static_cast<uint32_t>(walk.hopelessFrom);
     while (at + 1 < count && shared[at + 1] >= from && ascii[at + 1]) {
@@ -212,11 +204,6 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_
         if (shared[at] < walk.carried) walk.carried = shared[at];
     }
     return at;
-}
-
-uint32_t Scorer::passOverHopeless(const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
-                                  int floor) {
-    return passOver(walk_, shared, ascii, at, count, floor);
 }
 
 // Only in ASCII is no position worth more than 100, which the bounds here rely on (bounded is
@@ -228,8 +215,9 @@ uint32_t Scorer::passOverHopeless(const uint8_t* shared, const uint8_t* ascii, u
 // Over every length the rest could have, the bound is highest when both rests are as long,
 // (total + 100 r) / (positions + r), and never falls below 50: when that too is out of reach, so
 // is every later candidate that shares the bytes read so far, as long as the floor does not fall.
-inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor,
-                               bool bounded) {
+// Kept inline: the sorted walk keeps its Walk in registers only when this is part of its loop.
+[[gnu::always_inline]] inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared,
+                                                      int floor, bool bounded) {
     if (shared > walk.carried) shared = walk.carried;
     if (bounded && shared >= walk.hopelessFrom && floor >= walk.hopelessFloor) {
         walk.carried = shared;
@@ -297,27 +285,14 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
     return compare(walk_, candidate, length, shared, floor, floor >= 0 && wordAscii_ && firstHigh_ == length);
 }
 
-void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                         const uint8_t* ascii, uint32_t count, SuggestionList& list) {
+template <class ScoreOne>
+[[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
+                                                     const uint8_t* shared, const uint8_t* ascii, uint32_t count,
+                                                     SuggestionList& list, ScoreOne scoreOne) {
     int floor = list.floor();
-    if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        for (uint32_t i = 0; i < count; ++i) {
-            const char* candidate = text + offset[i];
-            const int16_t s = next(candidate, length[i], shared[i], floor, ascii[i]);
-            if (s > floor) {
-                insertSuggestion(list, candidate, s);
-                floor = list.floor();
-            } else {
-                i = passOverHopeless(shared, ascii, i, count, floor);
-            }
-        }
-        return;
-    }
-    // The same on a copy of the walk, which the compiler can keep in registers.
-    Walk walk = walk_;
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
-        const int16_t s = compare(walk, candidate, length[i], shared[i], floor, ascii[i] != 0);
+        const int16_t s = scoreOne(i, candidate, floor);
         if (s > floor) {
             insertSuggestion(list, candidate, s);
             floor = list.floor();
@@ -325,6 +300,21 @@ void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t
             i = passOver(walk, shared, ascii, i, count, floor);
         }
     }
+}
+
+void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
+                         const uint8_t* ascii, uint32_t count, SuggestionList& list) {
+    if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
+        runSorted(walk_, text, offset, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
+            return next(candidate, length[i], shared[i], floor, ascii[i]);
+        });
+        return;
+    }
+    // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
+    Walk walk = walk_;
+    runSorted(walk, text, offset, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
+        return compare(walk, candidate, length[i], shared[i], floor, ascii[i] != 0);
+    });
     walk_ = walk;
     // The states are of a candidate that previous_ does not hold, and its bytes were not
     // looked at for high ones.

@@ -16,8 +16,6 @@ using ScoreFunction = int16_t (*)(const char* word, const char* candidate);
 int8_t letterSimilarity(unsigned char wordBase, unsigned char candidateBase);
 
 int16_t typographicalScore(const char* word, const char* candidate);
-// The same for strings whose lengths are known.
-int16_t typographicalScoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength);
 int16_t phoneticScore(const char* word, const char* candidate);
 
 // 100 when word has the pattern's length and agrees with it wherever the pattern has no '?'.
@@ -62,15 +60,11 @@ public:
     // ascii, when 0 or 1, says whether the candidate has no byte above 0x7F (otherwise it is
     // looked at here).
     int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1, int ascii = -1);
-    // After next() gave candidate `at` of a sorted run a score no higher than floor: the last
-    // index of the candidates after it that the same floor refuses unseen, because they share
-    // the bytes that put it out of reach and are plain ASCII as well (`at` when there are none).
-    // shared[i] and ascii[i] are next()'s arguments for candidate i; the scorer is left as if
-    // each had been given to next().
-    uint32_t passOverHopeless(const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count, int floor);
     void restart();
     // Gives every word of a sorted run to next() and each score above the list's floor to
-    // insertSuggestion, passing over the runs that passOverHopeless() would. Word i starts at
+    // insertSuggestion. After a word scores no higher than the floor, the words after it that
+    // share the bytes which put it out of reach, and are plain ASCII as well, are passed over
+    // unseen, the scorer left as if each had been given to next(). Word i starts at
     // text + offset[i], is length[i] bytes long and shares shared[i] bytes with word i - 1;
     // ascii[i] says whether it is plain ASCII. For the typographical score of a plain ASCII word
     // this is done in one loop, with the comparison's state kept at hand.
@@ -110,6 +104,9 @@ private:
     int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor, bool bounded);
     uint32_t passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
                       int floor) const;
+    template <class ScoreOne>
+    void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* shared, const uint8_t* ascii,
+                   uint32_t count, SuggestionList& list, ScoreOne scoreOne);
     ScoreState states_[2 * kMaxLength + 2];
 };
 
