@@ -365,6 +365,8 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
     // Zeroed in place: the record is too large for a temporary on a small thread stack.
     static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
     std::memset(static_cast<void*>(lex), 0, sizeof *lex);
+    const auto storage = reinterpret_cast<uintptr_t>(lex->rememberedStorage);
+    lex->remembered = reinterpret_cast<RememberedSet*>((storage + 63) & ~uintptr_t{63});
     std::strncpy(lex->path, path, sizeof lex->path - 1);
     int16_t result = Opener(*lex, file, path).sections();
     closeBufferedFile(file);
@@ -1003,22 +1005,25 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t len
     const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
     const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
     const auto holds = [&key](const RememberedWord& w) { return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1]; };
-    bool same = holds(set.way[0]);
-    if (!same && holds(set.way[1])) {
-        std::swap(set.way[0], set.way[1]);
-        same = true;
+    // The word found moves to the front, the ones before it one place back; a word not found
+    // takes the front in the same way, and the last of the set leaves.
+    int at = 0;
+    while (at < kRememberedWays && !holds(set.way[at])) ++at;
+    const bool same = at < kRememberedWays;
+    if (at > 0) {
+        static_assert(kRememberedWays == 4, "the moves below are written out for four ways");
+        const int last = same ? at : kRememberedWays - 1;
+        const RememberedWord moved = same ? set.way[at] : RememberedWord{{key[0], key[1]}};
+        const RememberedWord w0 = set.way[0], w1 = set.way[1], w2 = set.way[2];
+        set.way[1] = w0;
+        if (last >= 2) set.way[2] = w1;
+        if (last >= 3) set.way[3] = w2;
+        set.way[0] = moved;
     }
     RememberedWord& entry = set.way[0];
     if (same && (entry.word[1] & known)) return (entry.word[1] & found) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     const int16_t result = searchLexicon(lex, word, caseSensitive, definite);
-    if (definite) {
-        if (!same) {
-            set.way[1] = entry;
-            entry.word[0] = key[0];
-            entry.word[1] = key[1];
-        }
-        entry.word[1] |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
-    }
+    if (definite) entry.word[1] |= known | (result == ORTH_IGNORE_ACTION ? found : 0);
     return result;
 }
 

@@ -91,17 +91,19 @@ struct DescriptorBlock;  // arena storage, released together
 // The answers of recent look-ups of short words, by a hash of the word. Running text repeats its
 // common words all the time, and each answer otherwise costs a walk through a segment. Kept only
 // without a cache budget: then every segment once read stays, and an answer never changes.
-// Two words share a hash: a rare word then pushes out the older of the two rather than a common
-// word it happens to collide with.
+// Four words share a hash, in one cache line, from the one used last to the one used longest ago:
+// a rare word then pushes out the oldest of the four rather than a common word it happens to
+// collide with, and a look-up reads one line of memory.
 constexpr int kRememberedWordSize = 16;  // the longest remembered word is one less
 constexpr uint32_t kRememberedSets = 8192;
+constexpr int kRememberedWays = 4;
 struct RememberedWord {
     // The word's bytes, NUL-padded, as two little-endian numbers; the last byte, never part of a
     // word, holds the kKnown.../kFound... bits (compressed_lexicon.cpp). All zero for a free entry.
     uint64_t word[2];
 };
 struct RememberedSet {
-    RememberedWord way[2];  // the one stored or used last first
+    RememberedWord way[kRememberedWays];
 };
 
 struct CompressedLexicon {
@@ -128,7 +130,9 @@ struct CompressedLexicon {
     char* extendedBytes;
     SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
     SegmentDescriptor* leastRecent;
-    RememberedSet remembered[kRememberedSets];
+    // kRememberedSets sets from the first cache-line boundary of the storage on (set at opening).
+    RememberedSet* remembered;
+    unsigned char rememberedStorage[(kRememberedSets + 1) * sizeof(RememberedSet)];
 };
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,

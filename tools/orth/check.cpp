@@ -1,7 +1,6 @@
 // orth check: every problem of the named files (or stdin) as FILE:LINE:COL, a plain word list
 // (--list), or JSON (--json).
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -106,11 +105,18 @@ bool acrossBlankLine(const std::string& text, size_t start) {
     return false;
 }
 
+// An ASCII letter or digit, whatever the C library's locale says of other bytes.
+bool asciiAlnum(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    const unsigned char lower = u | 0x20;  // an ASCII capital in lower case
+    return (u >= '0' && u <= '9') || (lower >= 'a' && lower <= 'z');
+}
+
 // A byte that no word and no gap between words of the checker is made of: ASCII punctuation
 // other than the apostrophe, the full stop and the hyphen, which words may hold.
 bool separates(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
-    return u > 0x20 && u < 0x7F && !std::isalnum(u) && c != '\'' && c != '.' && c != '-';
+    return u > 0x20 && u < 0x7F && !asciiAlnum(c) && c != '\'' && c != '.' && c != '-';
 }
 
 // The white space of the checker: what may part a word from the same word before it.
@@ -136,8 +142,7 @@ size_t keepForResume(const std::string& text) {
     if (i == 0) return std::string::npos;
     if (separates(text[i - 1])) return i - 1;
     size_t j = i;
-    auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80 && std::isalnum(static_cast<unsigned char>(c)); };
-    while (j > 0 && plain(text[j - 1])) --j;
+    while (j > 0 && asciiAlnum(text[j - 1])) --j;
     if (j == i || j == 0 || i - j > 60) return std::string::npos;
     return gap(text[j - 1]) || separates(text[j - 1]) ? j - 1 : std::string::npos;
 }

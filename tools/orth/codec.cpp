@@ -1,6 +1,9 @@
 // UTF-8 to Windows-1252 and back, one engine byte per source character.
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli.h"
 
@@ -133,41 +136,65 @@ void Walker::rebase(std::string_view utf8, size_t dropped) {
 }
 
 void Walker::advanceTo(size_t characterIndex) {
+    // The walk is kept in locals, which the byte loads cannot alias, and stored once at the end.
     const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
     const size_t size = text_.size();
-    while (index_ < characterIndex && pos_ < size) {
-        // Eight bytes at once when they are all ASCII: the common case.
-        if (std::endian::native == std::endian::little && index_ + 8 <= characterIndex && pos_ + 8 <= size) {
+    size_t pos = pos_, index = index_, line = line_, column = column_;
+    while (index < characterIndex && pos < size) {
+#if defined(__SSE2__)
+        // Sixteen bytes at once when they are all ASCII: the common case.
+        while (characterIndex - index >= 16 && size - pos >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + pos));
+            if (_mm_movemask_epi8(chunk)) break;
+            const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8('\n'))));
+            if (breaks) {
+                line += static_cast<size_t>(std::popcount(breaks));
+                // The last break is byte k; the bytes after it are columns 1 to 15 - k.
+                column = static_cast<size_t>(16 - (31 - std::countl_zero(breaks)));
+            } else {
+                column += 16;
+            }
+            pos += 16;
+            index += 16;
+        }
+#endif
+        // Eight bytes at once when they are all ASCII.
+        if (std::endian::native == std::endian::little) {
             constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Fu, kHighBits = 0x8080808080808080u;
-            uint64_t chunk;
-            std::memcpy(&chunk, s + pos_, 8);
-            if (!(chunk & kHighBits)) {
+            while (characterIndex - index >= 8 && size - pos >= 8) {
+                uint64_t chunk;
+                std::memcpy(&chunk, s + pos, 8);
+                if (chunk & kHighBits) break;
                 // The high bit of each byte that is a line break.
                 const uint64_t other = chunk ^ (0x0101010101010101u * '\n');
                 const uint64_t breaks = ~(((other & kLow) + kLow) | other | kLow);
                 if (breaks) {
-                    line_ += static_cast<size_t>(std::popcount(breaks));
+                    line += static_cast<size_t>(std::popcount(breaks));
                     // The last break is byte k; the bytes after it are columns 1 to 7 - k.
                     const int k = (63 - std::countl_zero(breaks)) / 8;
-                    column_ = static_cast<size_t>(8 - k);
+                    column = static_cast<size_t>(8 - k);
                 } else {
-                    column_ += 8;
+                    column += 8;
                 }
-                pos_ += 8;
-                index_ += 8;
-                continue;
+                pos += 8;
+                index += 8;
             }
+            if (index >= characterIndex || pos >= size) break;
         }
-        unsigned char c = s[pos_];
+        const unsigned char c = s[pos];
         if (c == '\n') {
-            ++line_;
-            column_ = 1;
+            ++line;
+            column = 1;
         } else {
-            ++column_;
+            ++column;
         }
-        pos_ += utf8Length(c);
-        ++index_;
+        pos += utf8Length(c);
+        ++index;
     }
+    pos_ = pos;
+    index_ = index;
+    line_ = line;
+    column_ = column;
 }
 
 std::string_view Walker::take(size_t n) const {
