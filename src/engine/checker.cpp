@@ -61,6 +61,31 @@ char unaccent(char c) {
     return isUpper(c) && b != 0 && b != static_cast<uint8_t>(c) ? static_cast<char>(b) : c;
 }
 
+// memmove for the few bytes of a word, made in place: every byte is read before any is written,
+// so the two may overlap.
+inline void moveBytes(char* dst, const char* src, size_t n) {
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        memcpy(&head, src, 8);
+        memcpy(&tail, src + n - 8, 8);
+        memcpy(dst, &head, 8);
+        memcpy(dst + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        memcpy(&head, src, 4);
+        memcpy(&tail, src + n - 4, 4);
+        memcpy(dst, &head, 4);
+        memcpy(dst + n - 4, &tail, 4);
+    } else if (n > 0 && n < 4) {
+        const char first = src[0], middle = src[n / 2], last = src[n - 1];
+        dst[0] = first;
+        dst[n / 2] = middle;
+        dst[n - 1] = last;
+    } else if (n > 16) {
+        memmove(dst, src, n);
+    }
+}
+
 // Copies at most size - 1 characters of src and a NUL; nothing for a size below 1.
 void copyCut(char* dst, const char* src, int32_t size) {
     if (!dst || size < 1) return;
@@ -182,7 +207,7 @@ int16_t otherVariantsIn(Context& ctx, const char* word, int32_t length, const Le
     return ORTH_CHECK_MISSPELLED;
 }
 
-int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
+int16_t checkIn(Context& ctx, const char* word, int32_t whole, int32_t at, const LexiconList& list, uint32_t options,
                 char* replacement, int32_t size, int32_t* splitOffset);
 
 // Whether the piece of the top-level word at [at, at + length) checks correct on its own.
@@ -197,15 +222,15 @@ bool pieceCorrect(Context& ctx, int32_t at, int32_t length, const LexiconList& l
         char piece[kWordBufferSize];
         memcpy(piece, ctx.base + at, static_cast<size_t>(length));
         piece[length] = '\0';
-        known = checkIn(ctx, piece, at, list, options, nullptr, 0, nullptr) == 0 ? 1 : 2;
+        known = checkIn(ctx, piece, length, at, list, options, nullptr, 0, nullptr) == 0 ? 1 : 2;
     }
     return known == 1;
 }
 
-int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& list, uint32_t options,
+// The check of word, whole characters long.
+int16_t checkIn(Context& ctx, const char* word, int32_t whole, int32_t at, const LexiconList& list, uint32_t options,
                 char* replacement, int32_t size, int32_t* splitOffset) {
     const bool mixed = (options & ORTH_REPORT_MIXED_CASE_OPT) && isMixedCase(word);
-    const int32_t whole = static_cast<int32_t>(strlen(word));
     const int32_t length = withoutPossessive(word, whole < kWordBufferSize - 1 ? whole : kWordBufferSize - 1, options);
     if (length == 0) return 0;
     // The stripped word is the whole word unless an ending was stripped or the word was cut; only
@@ -222,7 +247,7 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
     if (!ctx.base) ctx.base = stripped;
     if (replacement) {
         const int32_t n = whole < size - 1 ? whole : size - 1;
-        memmove(replacement, word, static_cast<size_t>(n));
+        moveBytes(replacement, word, static_cast<size_t>(n));
         replacement[n] = '\0';
     }
     if (isIgnored(stripped, options)) return 0;
@@ -244,7 +269,7 @@ int16_t checkIn(Context& ctx, const char* word, int32_t at, const LexiconList& l
             const int32_t partLength = static_cast<int32_t>(strlen(part));
             if (stripped[rest] && pieceCorrect(ctx, at, partLength, list, options)) {
                 int32_t offset = rest;
-                if (checkIn(ctx, stripped + rest, at + rest, list, options, nullptr, 0, &offset) == 0)
+                if (checkIn(ctx, stripped + rest, length - rest, at + rest, list, options, nullptr, 0, &offset) == 0)
                     result &= ~ORTH_CHECK_MISSPELLED;
                 else if (splitOffset)
                     *splitOffset += offset;
@@ -384,12 +409,12 @@ void restorePossessive(const char* word, char* target, int32_t targetSize) {
     target[t] = '\0';
 }
 
-int16_t checkOneWord(const char* word, const LexiconList& list, uint32_t options, char* replacement, int32_t size,
-                     int32_t* splitOffset) {
+int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
+                     int32_t size, int32_t* splitOffset) {
     usable(replacement, size);
     Context ctx;
     ctx.base = nullptr;
-    return checkIn(ctx, word, 0, list, options, replacement, size, splitOffset);
+    return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
 }
 
 int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
@@ -409,7 +434,8 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     if (options & ORTH_SINGLE_WORD_OPT) {
         if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;  // a block whose last check found nothing
         copyCut(wordBuffer, text + cursor, wordSize);
-        int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
+        const auto length = static_cast<int32_t>(strlen(wordBuffer));
+        int16_t result = checkOneWord(wordBuffer, length, list, options, replacement, replacementSize, &splitOffset);
         if ((result & ORTH_CHECK_MISSPELLED) && splits) {
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         }
@@ -426,7 +452,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
     for (;;) {
         splitOffset = 0;
-        int16_t result = checkOneWord(wordBuffer, list, options, replacement, replacementSize, &splitOffset);
+        int16_t result = checkOneWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         if (doubled && wordBuffer[0] && sameWord(wordBuffer, previous, options) && !isIgnored(wordBuffer, options)) {
             // Only white space may stand between the two: "the, the" is no repetition.
             int32_t i = cursor - 1;

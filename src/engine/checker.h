@@ -20,9 +20,9 @@ constexpr int32_t kAccentTrialBudget = 4096;
 int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
                   int32_t wordSize, char* replacement, int32_t replacementSize);
 
-// The check result of one word; splitOffset (may be null) grows by the offset of the failing
-// part of a split word.
-int16_t checkOneWord(const char* word, const LexiconList& list, uint32_t options, char* replacement,
+// The check result of one word of length characters (at most 63); splitOffset (may be null) grows
+// by the offset of the failing part of a split word.
+int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
                      int32_t replacementSize, int32_t* splitOffset);
 
 // 0, or ORTH_CHECK_MISSPELLED / _AUTO_CHANGE / _CONDITIONAL_CHANGE, trying the word as it is and
