@@ -172,18 +172,24 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
     const KeyScorer keyScorer(prefix);
     Scorer wordScore(score, word);
-    int threshold = 100 - depth;
+    const int threshold = 100 - depth;
+    // No key scores below 0, so at a threshold of 0 or less every segment is read.
+    const bool everyKey = threshold <= 0 && (score == typographicalScore || score == phoneticScore);
     ScoredSearch search{&wordScore, &list};
+    const uint32_t* keys = lexicon.keys;
     for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
-        SegmentDescriptor& segment = *lexicon.segments[i];
-        char text[kSegmentKeySize + 1];
-        keyText(segment.key, text);
-        if (isShortKey(segment.key)) {
-            if (int16_t s = wordScore(text); s > 0) insertSuggestion(list, text, s);
-            continue;
+        const uint32_t packed = keys[i];
+        if ((packed & 0xFF) == 0 || !everyKey) {
+            const char text[kSegmentKeySize + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
+                                                    static_cast<char>(packed), 0};
+            if ((packed & 0xFF) == 0) {
+                if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
+                continue;
+            }
+            const int16_t keyScore = score == typographicalScore ? keyScorer(packed) : score(prefix, text);
+            if (keyScore < threshold) continue;
         }
-        const int16_t keyScore = score == typographicalScore ? keyScorer(text) : score(prefix, text);
-        if (keyScore < threshold) continue;
+        SegmentDescriptor& segment = *lexicon.segments[i];
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
         wordScore.restart();
         if (const SegmentWords* words = segmentWords(lexicon, segment))

@@ -114,33 +114,40 @@ int16_t typographicalScore(const char* word, const char* candidate) {
 }
 
 namespace {
-// A bit for each base letter a string holds, and bit 26 for a character without one.
-uint32_t baseMask(const char* s, int32_t length) {
-    uint32_t mask = 0;
-    for (int32_t i = 0; i < length; ++i) {
-        const unsigned char b = baseOf(s[i]);
-        mask |= b ? 1u << (b - 'A') : 1u << 26;
-    }
-    return mask;
-}
 constexpr int32_t kKeyLength = 3;
+// A bit for each base letter, and bit 26 for a character without one.
+uint32_t baseBit(char c) {
+    const unsigned char b = baseOf(c);
+    return b ? 1u << (b - 'A') : 1u << 26;
+}
 }  // namespace
 
-KeyScorer::KeyScorer(const char* word)
-    : word_(word), length_(static_cast<int32_t>(std::strlen(word))), mask_(baseMask(word, length_)) {}
+KeyScorer::KeyScorer(const char* word) : word_(word), length_(static_cast<int32_t>(std::strlen(word))) {
+    uint32_t mask = 0;
+    for (int32_t i = 0; i < length_; ++i) mask |= baseBit(word[i]);
+    const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
+    for (int32_t k = 0; k < kKeyLength; ++k)
+        for (int c = 0; c < 256; ++c) {
+            const char key = static_cast<char>(c);
+            const unsigned char bx = k < m ? baseOf(word[k]) : 0, by = baseOf(key);
+            uint16_t entry = bx && by ? static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']) : 0;
+            if (baseBit(key) & mask) entry += kShares;
+            byte_[k][c] = entry;
+        }
+    const int32_t rest = (length_ - m) + (kKeyLength - m);
+    rest50_ = 50 * rest;
+    positions_ = m + rest > 0 ? m + rest : 1;
+}
+
+int16_t KeyScorer::compared(uint32_t packed) const {
+    const char key[kKeyLength + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
+                                      static_cast<char>(packed), 0};
+    return scoreOfLengths(word_, length_, key, kKeyLength);
+}
 
 int16_t KeyScorer::operator()(const char* key) const {
-    if (baseMask(key, kKeyLength) & mask_) return scoreOfLengths(word_, length_, key, kKeyLength);
-    if (!length_) return 0;
-    const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
-    int32_t total = 0;
-    for (int32_t i = 0; i < m; ++i) {
-        const unsigned char bx = baseOf(word_[i]), by = baseOf(key[i]);
-        if (bx && by) total += kLetterSimilarity[bx - 'A'][by - 'A'];
-    }
-    if (total <= 0) return 0;
-    const int32_t rest = (length_ - m) + (kKeyLength - m);
-    return static_cast<int16_t>((total + 50 * rest) / (m + rest));
+    const auto byte = [key](int k) { return static_cast<uint32_t>(static_cast<unsigned char>(key[k])); };
+    return (*this)(byte(0) << 16 | byte(1) << 8 | byte(2));
 }
 
 int16_t phoneticScore(const char* word, const char* candidate) {

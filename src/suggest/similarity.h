@@ -25,16 +25,31 @@ int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
 // When the two share no base letter, and not both hold a character without one, no position
 // can match, swap or skip, so every position is a pair of letters scored by letterSimilarity:
-// that case is summed at once.
+// that case is a sum of three table entries, one for each byte of the key.
 class KeyScorer {
 public:
     explicit KeyScorer(const char* word);
     int16_t operator()(const char* key) const;
+    // The key packed as the index packs it: its first byte in bits 16..23.
+    int16_t operator()(uint32_t packed) const {
+        const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
+        if (sum >= kShares) return compared(packed);
+        if (sum == 0) return 0;
+        return static_cast<int16_t>((static_cast<int32_t>(sum) + rest50_) / positions_);
+    }
 
 private:
+    // Set in an entry whose byte has a base letter of the word's, or none when the word too has
+    // a character without one; the three similarities never add up to it.
+    static constexpr uint16_t kShares = 0x100;
+    int16_t compared(uint32_t packed) const;
+
     const char* word_;
     int32_t length_;
-    uint32_t mask_;
+    // For each position of the key and each byte: the similarity of the word's letter there to
+    // the byte's (0 past the word's end), with kShares added when the byte shares.
+    uint16_t byte_[3][256];
+    int32_t rest50_ = 0, positions_ = 1;
 };
 
 // Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
