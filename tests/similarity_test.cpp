@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "suggest/phonetic.h"
+#include "suggest/suggestion_list.h"
 
 using namespace orth;
 
@@ -222,6 +223,57 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
             }
         }
     }
+}
+
+// A sorted run scored whole, with the words it passes over unseen, fills a list exactly as
+// inserting every word with its score does. Plain ASCII words of many lengths around the word's,
+// so that refusals leave ranges of lengths within reach; a few accented ones, never passed over.
+TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const std::string alphabet = "aeinrstl";
+    std::vector<std::string> words;
+    for (int i = 0; i < 4000; ++i) {
+        char w[20] = "st";
+        size_t n = 2;
+        for (uint32_t k = next(14); k > 0; --k) w[n++] = alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        if (i % 97 == 0) w[n++] = '\xE9';
+        words.emplace_back(w, n);
+    }
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    std::string text;
+    std::vector<uint32_t> offset;
+    std::vector<uint8_t> length, shared, ascii;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        uint8_t n = 0;
+        while (i > 0 && n < w.size() && words[i - 1][n] == w[n]) ++n;
+        offset.push_back(static_cast<uint32_t>(text.size()));
+        length.push_back(static_cast<uint8_t>(w.size()));
+        shared.push_back(n);
+        ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        text += w;
+        text += '\0';
+    }
+    for (const char* word : {"strains", "stat", "sternliness", "st", "salient", "tsar"})
+        for (int capacity : {1, 4, 16, 60}) {
+            std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
+            SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
+            Scorer scorer(typographicalScore, word);
+            scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(),
+                               static_cast<uint32_t>(words.size()), walked);
+            for (const std::string& w : words)
+                if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
+            ASSERT_EQ(walked.count, each.count) << word << " " << capacity;
+            for (int32_t i = 0; i < each.count; ++i) {
+                EXPECT_STREQ(a[i].word, b[i].word) << word << " " << capacity << " #" << i;
+                EXPECT_EQ(a[i].score, b[i].score) << word << " " << capacity << " #" << i;
+            }
+        }
 }
 
 struct PatternCase {

@@ -202,14 +202,18 @@ void Scorer::restart() {
     previousLength_ = 0;
 }
 
-inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
-                                 int floor) const {
-    if (walk.hopelessFrom == kNever || floor < walk.hopelessFloor || walk.carried < walk.hopelessFrom) return at;
-    const uint32_t from = static_cast<uint32_t>(walk.hopelessFrom);
-    while (at + 1 < count && shared[at + 1] >= from && ascii[at + 1]) {
+inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
+                                 uint32_t at, uint32_t count, int floor) const {
+    if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
+    // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
+    const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
+    const uint32_t low = static_cast<uint32_t>(walk.reachFrom), span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
+    uint32_t carried = static_cast<uint32_t>(walk.carried);
+    while (at + 1 < count && ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) {
         ++at;
-        if (shared[at] < walk.carried) walk.carried = shared[at];
+        if (shared[at] < carried) carried = shared[at];
     }
+    walk.carried = static_cast<int32_t>(carried);
     return at;
 }
 
@@ -219,18 +223,20 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_
 // remaining lengths, the rest adds at most 50 (m + M) to the total and at least M positions. A
 // matching position leaves that bound as it was, so it is tested after the others only.
 //
-// Over every length the rest could have, the bound is highest when both rests are as long,
-// (total + 100 r) / (positions + r), and never falls below 50: when that too is out of reach, so
-// is every later candidate that shares the bytes read so far, as long as the floor does not fall.
+// For a given rest of the word, the bound rises with the candidate's rest up to the same length
+// and falls beyond it (at a floor of 50 or more), so the lengths within reach of a state make one
+// range, perhaps empty. A refused candidate leaves that range of its state: a later candidate
+// that shares the bytes which led there, and is plain ASCII as well, is refused unread when its
+// length lies outside, as long as the floor does not fall.
 // Kept inline: the sorted walk keeps its Walk in registers only when this is part of its loop.
 [[gnu::always_inline]] inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared,
                                                       int floor, bool bounded) {
     if (shared > walk.carried) shared = walk.carried;
-    if (bounded && shared >= walk.hopelessFrom && floor >= walk.hopelessFloor) {
+    if (bounded && walk.outOfReach(shared, length, floor)) {
         walk.carried = shared;
         return 0;
     }
-    if (shared < walk.hopelessFrom) walk.hopelessFrom = kNever;
+    if (shared < walk.failedFrom) walk.failedFrom = kNever;
     walk.carried = length;
 
     // The steps that read only shared bytes are taken over: a step that starts at candidate
@@ -244,9 +250,19 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* shared, const uint8_
         const int32_t rx = wordLength_ - s.x, ry = length - s.y;
         const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
         if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
-        if (floor >= 50 && s.total + 100 * rx < (floor + 1) * (s.positions + rx)) {
-            walk.hopelessFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
-            walk.hopelessFloor = floor;
+        if (floor >= 50) {
+            const int32_t c = floor + 1;
+            walk.failedFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
+            walk.failedFloor = floor;
+            if (s.total + 100 * rx < c * (s.positions + rx)) {
+                walk.reachFrom = walk.reachTo = 256;  // no length is: every word is shorter
+            } else {
+                // Shorter rests: total + 50 (rx + ry) >= c (positions + rx); longer ones:
+                // total + 50 (rx + ry) >= c (positions + ry).
+                const int32_t below = c * (s.positions + rx) - s.total - 50 * rx;
+                walk.reachFrom = s.y + (below <= 0 ? 0 : (below + 49) / 50);
+                walk.reachTo = s.y + (s.total + 50 * rx - c * s.positions) / (c - 50);
+            }
         }
         return true;
     };
@@ -294,8 +310,9 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
 
 template <class ScoreOne>
 [[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
-                                                     const uint8_t* shared, const uint8_t* ascii, uint32_t count,
-                                                     SuggestionList& list, ScoreOne scoreOne) {
+                                                     const uint8_t* length, const uint8_t* shared,
+                                                     const uint8_t* ascii, uint32_t count, SuggestionList& list,
+                                                     ScoreOne scoreOne) {
     int floor = list.floor();
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
@@ -304,7 +321,7 @@ template <class ScoreOne>
             insertSuggestion(list, candidate, s);
             floor = list.floor();
         } else {
-            i = passOver(walk, shared, ascii, i, count, floor);
+            i = passOver(walk, length, shared, ascii, i, count, floor);
         }
     }
 }
@@ -312,14 +329,14 @@ template <class ScoreOne>
 void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                          const uint8_t* ascii, uint32_t count, SuggestionList& list) {
     if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        runSorted(walk_, text, offset, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
+        runSorted(walk_, text, offset, length, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
             return next(candidate, length[i], shared[i], floor, ascii[i]);
         });
         return;
     }
     // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
     Walk walk = walk_;
-    runSorted(walk, text, offset, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
+    runSorted(walk, text, offset, length, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
         return compare(walk, candidate, length[i], shared[i], floor, ascii[i] != 0);
     });
     walk_ = walk;

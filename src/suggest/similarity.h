@@ -78,8 +78,8 @@ public:
     void restart();
     // Gives every word of a sorted run to next() and each score above the list's floor to
     // insertSuggestion. After a word scores no higher than the floor, the words after it that
-    // share the bytes which put it out of reach, and are plain ASCII as well, are passed over
-    // unseen, the scorer left as if each had been given to next(). Word i starts at
+    // share the bytes which put it out of reach, have a length that keeps them there and are
+    // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to next(). Word i starts at
     // text + offset[i], is length[i] bytes long and shares shared[i] bytes with word i - 1;
     // ascii[i] says whether it is plain ASCII. For the typographical score of a plain ASCII word
     // this is done in one loop, with the comparison's state kept at hand.
@@ -104,24 +104,31 @@ private:
     int32_t previousLength_ = 0;
     int32_t firstHigh_ = 0;
     // Where the walk through sorted candidates stands: how many states are of the candidate the
-    // states are of, how many bytes the next candidate can share with it, and how far candidates
-    // must share its bytes to be out of reach of a floor of hopelessFloor or more.
+    // states are of, and how many bytes the next candidate can share with it. And the last
+    // refusal: the candidates that share its first failedFrom bytes come to the state it was
+    // refused at, where, at a floor of failedFloor or more, only a length from reachFrom to
+    // reachTo is within reach.
     static constexpr int32_t kNever = 0x7FFFFFFF;
     struct Walk {
         int32_t stateCount = 1;
         int32_t carried = 0;
-        int32_t hopelessFrom = kNever;
-        int hopelessFloor = 0;
+        int32_t failedFrom = kNever;
+        int failedFloor = 0;
+        int32_t reachFrom = 0, reachTo = 0;
+        bool outOfReach(int32_t shared, int32_t length, int floor) const {
+            return shared >= failedFrom && floor >= failedFloor &&
+                   static_cast<uint32_t>(length - reachFrom) > static_cast<uint32_t>(reachTo - reachFrom);
+        }
     };
     Walk walk_;
     // The comparison of one candidate from the states of those before it, and the passing over
     // of the candidates after it that are out of reach; on a Walk that a loop may keep at hand.
     int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor, bool bounded);
-    uint32_t passOver(Walk& walk, const uint8_t* shared, const uint8_t* ascii, uint32_t at, uint32_t count,
-                      int floor) const;
+    uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
+                      uint32_t count, int floor) const;
     template <class ScoreOne>
-    void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* shared, const uint8_t* ascii,
-                   uint32_t count, SuggestionList& list, ScoreOne scoreOne);
+    void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
+                   const uint8_t* ascii, uint32_t count, SuggestionList& list, ScoreOne scoreOne);
     ScoreState states_[2 * kMaxLength + 2];
 };
 
