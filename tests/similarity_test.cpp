@@ -213,6 +213,10 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
                 // Floors mostly rise, as in a filling list, and sometimes fall, as after a removal.
                 const int floor = floors[(i / 7 + (i % 11 == 0 ? 3 : 0)) % std::size(floors)];
                 const int16_t exact = function(word, c.c_str());
+                const bool ascii = std::all_of(c.begin(), c.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+                if (ascii && walked.outOfReach(static_cast<int32_t>(c.size()), floor)) {
+                    EXPECT_LE(exact, floor) << word << " / " << c << " floor " << floor << ", by length";
+                }
                 for (int16_t got : {walked.next(c.c_str(), static_cast<int32_t>(c.size()), shared, floor),
                                     given(c.c_str(), floor)}) {
                     if (exact > floor)

@@ -196,6 +196,13 @@ int16_t Scorer::operator()(const char* candidate, int floor) {
     return next(previous_, n, shared, floor);
 }
 
+bool Scorer::outOfReach(int32_t length, int floor) const {
+    if (!typographical_ || !wordAscii_ || floor < 0) return false;
+    // The bound of compare() below, before the first step.
+    const int32_t m = wordLength_ < length ? wordLength_ : length, M = wordLength_ < length ? length : wordLength_;
+    return 50 * (m + M) < (floor + 1) * M;
+}
+
 void Scorer::restart() {
     firstHigh_ = 0;
     walk_ = Walk{};

@@ -70,6 +70,9 @@ class Scorer {
 public:
     Scorer(ScoreFunction function, const char* word);
     int16_t operator()(const char* candidate, int floor = -1);
+    // True when no candidate of `length` bytes, all of them plain ASCII, can score above floor
+    // (0 or more), whatever they are: only the two lengths are looked at.
+    bool outOfReach(int32_t length, int floor) const;
     // The same for a candidate of `length` bytes whose first `shared` bytes are those of the
     // candidate given before it; restart() forgets that candidate.
     // ascii, when 0 or 1, says whether the candidate has no byte above 0x7F (otherwise it is
