@@ -56,6 +56,23 @@ int8_t letterSimilarity(unsigned char wordBase, unsigned char candidateBase) {
 
 namespace {
 
+// The comparison reads base letters as 1..26 (0 for none), and their similarities from a table
+// whose row and column 0 are 0, so that a pair with a character without one needs no test.
+struct Bases {
+    uint8_t index[256];
+    int8_t similarity[27][27];
+};
+Bases makeBases() {
+    Bases b{};
+    for (int c = 0; c < 256; ++c) b.index[c] = baseLetter[c] ? static_cast<uint8_t>(baseLetter[c] - 'A' + 1) : 0;
+    for (int i = 0; i < 26; ++i)
+        for (int j = 0; j < 26; ++j) b.similarity[i + 1][j + 1] = kLetterSimilarity[i][j];
+    return b;
+}
+// Made at load time from the character table, which is constant-initialized.
+const Bases kBases = makeBases();
+inline uint8_t baseIndex(char c) { return kBases.index[static_cast<unsigned char>(c)]; }
+
 // One step of the comparison; false once either string has ended.
 inline bool step(const char* word, const char* candidate, ScoreState& s) {
     const char* x = word + s.x;
@@ -67,7 +84,7 @@ inline bool step(const char* word, const char* candidate, ScoreState& s) {
         ++s.x, ++s.y;
         return true;
     }
-    unsigned char bx = baseOf(*x), by = baseOf(*y);
+    const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
     if (bx == by) {
         if (isLower(*x) != isLower(*y)) s.total += 95;
         if (toLower(*x) != toLower(*y)) s.total += 90;
@@ -76,7 +93,7 @@ inline bool step(const char* word, const char* candidate, ScoreState& s) {
     }
     // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never passes
     // the NUL.
-    unsigned char nx = baseOf(x[1]), ny = baseOf(y[1]);
+    const uint8_t nx = baseIndex(x[1]), ny = baseIndex(y[1]);
     if (nx && ny && by == nx && bx == ny) {
         s.total += 120;
         ++s.positions;
@@ -88,7 +105,7 @@ inline bool step(const char* word, const char* candidate, ScoreState& s) {
         s.total += 50;
         ++s.y;
     } else {
-        if (bx && by) s.total += kLetterSimilarity[bx - 'A'][by - 'A'];
+        s.total += kBases.similarity[bx][by];
         ++s.x, ++s.y;
     }
     return true;
