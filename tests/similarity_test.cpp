@@ -185,12 +185,17 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
     EXPECT_EQ(compared, prefixes.size() * 1000);
 }
 
-TEST(Scorer, StopsShortOnlyBelowTheFloor) {
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t n) {
+// The same numbers in every build: 0 .. n - 1.
+struct Random {
+    uint32_t seed;
+    uint32_t operator()(uint32_t n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % n;
-    };
+    }
+};
+
+TEST(Scorer, StopsShortOnlyBelowTheFloor) {
+    Random next{12345};
     // Letters that make near misses likely, a capital, a digit and accented letters of both cases.
     const std::string alphabet = "aeinrstTl1\xE9\xC9";
     std::vector<std::string> candidates;
@@ -233,11 +238,7 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
 // inserting every word with its score does. Plain ASCII words of many lengths around the word's,
 // so that refusals leave ranges of lengths within reach; a few accented ones, never passed over.
 TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
-    uint32_t seed = 777;
-    auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) % n;
-    };
+    Random next{777};
     const std::string alphabet = "aeinrstl";
     std::vector<std::string> words;
     for (int i = 0; i < 4000; ++i) {
