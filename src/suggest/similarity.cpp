@@ -140,20 +140,24 @@ uint32_t baseBit(char c) {
 }  // namespace
 
 KeyScorer::KeyScorer(const char* word) : word_(word), length_(static_cast<int32_t>(std::strlen(word))) {
-    uint32_t mask = 0;
-    for (int32_t i = 0; i < length_; ++i) mask |= baseBit(word[i]);
     const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
-    for (int32_t k = 0; k < kKeyLength; ++k)
+    for (int32_t k = 0; k < kKeyLength; ++k) {
+        // The bases of the word's characters at this offset and its neighbours.
+        uint32_t near = 0;
+        for (int32_t i = k - 1; i <= k + 1; ++i)
+            if (i >= 0 && i < length_) near |= baseBit(word[i]);
         for (int c = 0; c < 256; ++c) {
             const char key = static_cast<char>(c);
             const unsigned char bx = k < m ? baseOf(word[k]) : 0, by = baseOf(key);
             uint16_t entry = bx && by ? static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']) : 0;
-            if (baseBit(key) & mask) entry += kShares;
+            if (baseBit(key) & near) entry += kShares;
             byte_[k][c] = entry;
         }
+    }
     const int32_t rest = (length_ - m) + (kKeyLength - m);
-    rest50_ = 50 * rest;
-    positions_ = m + rest > 0 ? m + rest : 1;
+    rest50_ = static_cast<uint32_t>(50 * rest);
+    const uint64_t positions = m + rest > 0 ? static_cast<uint64_t>(m + rest) : 1;
+    reciprocal_ = ((uint64_t{1} << 32) + positions - 1) / positions;
 }
 
 int16_t KeyScorer::compared(uint32_t packed) const {
@@ -241,6 +245,24 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     return at;
 }
 
+namespace {
+// n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a refusal
+// would otherwise wait on: with m the least multiple of 1/d in units of 2^-32 above it, n m
+// errs by less than n 2^-32 < 1/d, too little to reach the next whole number.
+struct Reciprocals {
+    uint64_t of[65];
+};
+constexpr Reciprocals makeReciprocals() {
+    Reciprocals r{};
+    for (uint64_t d = 1; d <= 64; ++d) r.of[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    return r;
+}
+constexpr Reciprocals kReciprocals = makeReciprocals();
+inline int32_t quotient(int32_t n, int32_t d) {
+    return static_cast<int32_t>((static_cast<uint64_t>(n) * kReciprocals.of[d]) >> 32);
+}
+}  // namespace
+
 // Only in ASCII is no position worth more than 100, which the bounds here rely on (bounded is
 // false otherwise): a position where both strings move on gives at most 100, a swap 120 over two
 // positions, a letter of one string alone 50. With m and M the shorter and longer of the
@@ -285,7 +307,7 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
                 // total + 50 (rx + ry) >= c (positions + ry).
                 const int32_t below = c * (s.positions + rx) - s.total - 50 * rx;
                 walk.reachFrom = s.y + (below <= 0 ? 0 : (below + 49) / 50);
-                walk.reachTo = s.y + (s.total + 50 * rx - c * s.positions) / (c - 50);
+                walk.reachTo = s.y + quotient(s.total + 50 * rx - c * s.positions, c - 50);
             }
         }
         return true;

@@ -23,9 +23,12 @@ int16_t matchPattern(const char* pattern, const char* word);
 int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
-// When the two share no base letter, and not both hold a character without one, no position
-// can match, swap or skip, so every position is a pair of letters scored by letterSimilarity:
-// that case is a sum of three table entries, one for each byte of the key.
+// While the comparison stands at the same offset in both, a match, a change of case, a swap or a
+// skip needs a character of the key with the base letter of the word's at that offset or the next,
+// or of the word's with that of the key's next (two characters without one count as sharing it).
+// When no key byte shares a base with the word's characters at its own offset or a neighbouring
+// one, every position is a pair of letters scored by letterSimilarity: that case is a sum of
+// three table entries, one for each byte of the key.
 class KeyScorer {
 public:
     explicit KeyScorer(const char* word);
@@ -35,12 +38,13 @@ public:
         const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
         if (sum >= kShares) return compared(packed);
         if (sum == 0) return 0;
-        return static_cast<int16_t>((static_cast<int32_t>(sum) + rest50_) / positions_);
+        // (sum + rest50_) / positions_, by a multiplication: the quotient stays below 2^16.
+        return static_cast<int16_t>(((sum + rest50_) * reciprocal_) >> 32);
     }
 
 private:
-    // Set in an entry whose byte has a base letter of the word's, or none when the word too has
-    // a character without one; the three similarities never add up to it.
+    // Set in an entry whose byte shares a base with the word's character at the entry's offset
+    // or a neighbouring one; the three similarities never add up to it.
     static constexpr uint16_t kShares = 0x100;
     int16_t compared(uint32_t packed) const;
 
@@ -49,7 +53,8 @@ private:
     // For each position of the key and each byte: the similarity of the word's letter there to
     // the byte's (0 past the word's end), with kShares added when the byte shares.
     uint16_t byte_[3][256];
-    int32_t rest50_ = 0, positions_ = 1;
+    uint32_t rest50_ = 0;
+    uint64_t reciprocal_ = 0;  // 2^32 / positions, rounded up
 };
 
 // Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
