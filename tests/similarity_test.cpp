@@ -160,7 +160,8 @@ TEST(Scorer, GivesWhatItsFunctionGivesForEveryPair) {
 // and the score it must beat; the answer is exact above that floor and never above it below.
 // Every key of three characters from an alphabet with letters in both cases, accents, m and n
 // (the most similar pair), the apostrophe and the hyphen (which have no base letter), against
-// prefixes of up to three of them: the key scorer gives what typographicalScore gives.
+// prefixes of up to three of them: the key scorer gives what typographicalScore gives, and tells
+// whether it reaches a threshold.
 TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
     const std::string alphabet = "amnMN\xE9'-tx";
     std::vector<std::string> prefixes = {""};
@@ -172,17 +173,22 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
         }
     }
     size_t compared = 0;
-    for (const std::string& p : prefixes) {
-        const orth::KeyScorer score(p.c_str());
-        for (char a : alphabet)
-            for (char b : alphabet)
-                for (char c : alphabet) {
-                    const char key[4] = {a, b, c, 0};
-                    ASSERT_EQ(score(key), orth::typographicalScore(p.c_str(), key)) << p << " / " << key;
-                    ++compared;
-                }
-    }
-    EXPECT_EQ(compared, prefixes.size() * 1000);
+    for (const std::string& p : prefixes)
+        for (int threshold : {-5, 0, 1, 34, 50, 67, 99, 100, 101}) {
+            const orth::KeyScorer score(p.c_str(), threshold);
+            for (char a : alphabet)
+                for (char b : alphabet)
+                    for (char c : alphabet) {
+                        const char key[4] = {a, b, c, 0};
+                        const int16_t exact = orth::typographicalScore(p.c_str(), key);
+                        ASSERT_EQ(score(key), exact) << p << " / " << key;
+                        const uint32_t packed = uint32_t{static_cast<unsigned char>(a)} << 16 |
+                                                uint32_t{static_cast<unsigned char>(b)} << 8 | static_cast<unsigned char>(c);
+                        ASSERT_EQ(score.reaches(packed), exact >= threshold) << p << " / " << key << " at " << threshold;
+                        ++compared;
+                    }
+        }
+    EXPECT_EQ(compared, prefixes.size() * 9000);
 }
 
 // The same numbers in every build: 0 .. n - 1.

@@ -170,16 +170,20 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // below the threshold is never read.
     char prefix[kSegmentKeySize + 1] = {};
     for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
-    const KeyScorer keyScorer(prefix);
-    Scorer wordScore(score, word);
     const int threshold = 100 - depth;
-    // No key scores below 0, so at a threshold of 0 or less every segment is read.
+    const KeyScorer keyScorer(prefix, threshold);
+    // The typographical score of a key is worked out only as far as the threshold needs (no key
+    // scores below 0, so at a threshold of 0 or less every segment is read).
     const bool everyKey = threshold <= 0 && (score == typographicalScore || score == phoneticScore);
+    const bool typographical = score == typographicalScore && !everyKey;
+    Scorer wordScore(score, word);
     ScoredSearch search{&wordScore, &list};
     const uint32_t* keys = lexicon.keys;
     for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
         const uint32_t packed = keys[i];
-        if ((packed & 0xFF) == 0 || !everyKey) {
+        if (typographical && (packed & 0xFF) != 0) {
+            if (!keyScorer.reaches(packed)) continue;
+        } else if ((packed & 0xFF) == 0 || !everyKey) {
             const char text[kSegmentKeySize + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
                                                     static_cast<char>(packed), 0};
             if ((packed & 0xFF) == 0) {
@@ -190,8 +194,7 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
                 if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
                 continue;
             }
-            const int16_t keyScore = score == typographicalScore ? keyScorer(packed) : score(prefix, text);
-            if (keyScore < threshold) continue;
+            if (score(prefix, text) < threshold) continue;
         }
         SegmentDescriptor& segment = *lexicon.segments[i];
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;

@@ -139,7 +139,8 @@ uint32_t baseBit(char c) {
 }
 }  // namespace
 
-KeyScorer::KeyScorer(const char* word) : word_(word), length_(static_cast<int32_t>(std::strlen(word))) {
+KeyScorer::KeyScorer(const char* word, int threshold)
+    : word_(word), length_(static_cast<int32_t>(std::strlen(word))), threshold_(threshold) {
     const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
     for (int32_t k = 0; k < kKeyLength; ++k) {
         // The bases of the word's characters at this offset and its neighbours.
@@ -158,6 +159,7 @@ KeyScorer::KeyScorer(const char* word) : word_(word), length_(static_cast<int32_
     rest50_ = static_cast<uint32_t>(50 * rest);
     const uint64_t positions = m + rest > 0 ? static_cast<uint64_t>(m + rest) : 1;
     reciprocal_ = ((uint64_t{1} << 32) + positions - 1) / positions;
+    needed_ = threshold * static_cast<int32_t>(positions);
 }
 
 int16_t KeyScorer::compared(uint32_t packed) const {

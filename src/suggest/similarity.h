@@ -31,8 +31,16 @@ int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 // three table entries, one for each byte of the key.
 class KeyScorer {
 public:
-    explicit KeyScorer(const char* word);
+    // threshold: the score that reaches() asks about.
+    explicit KeyScorer(const char* word, int threshold = 0);
     int16_t operator()(const char* key) const;
+    // Whether the key packed as the index packs it scores threshold or more.
+    bool reaches(uint32_t packed) const {
+        const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
+        if (sum >= kShares) return compared(packed) >= threshold_;
+        // A sum of 0 scores 0; any other scores (sum + rest50_) / positions, rounded down.
+        return sum ? static_cast<int32_t>(sum + rest50_) >= needed_ : threshold_ <= 0;
+    }
     // The key packed as the index packs it: its first byte in bits 16..23.
     int16_t operator()(uint32_t packed) const {
         const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
@@ -55,6 +63,7 @@ private:
     uint16_t byte_[3][256];
     uint32_t rest50_ = 0;
     uint64_t reciprocal_ = 0;  // 2^32 / positions, rounded up
+    int32_t threshold_, needed_;  // threshold * positions
 };
 
 // Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
