@@ -163,9 +163,27 @@ KeyScorer::KeyScorer(const char* word, int threshold)
 }
 
 int16_t KeyScorer::compared(uint32_t packed) const {
+    if (!length_) return 0;
     const char key[kKeyLength + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
                                       static_cast<char>(packed), 0};
-    return scoreOfLengths(word_, length_, key, kKeyLength);
+    // The first step reads the first two bytes of each only, and sorted keys come in runs that
+    // share theirs: it is taken once for the run.
+    ScoreState s{0, 0, 0, 0};
+    bool more = true;
+    if (packed >> 8 == firstPair_) {
+        s = afterFirst_;
+        more = firstGoesOn_;
+    } else {
+        more = step(word_, key, s);
+        firstPair_ = packed >> 8;
+        afterFirst_ = s;
+        firstGoesOn_ = more;
+    }
+    while (more && step(word_, key, s)) {
+    }
+    if (s.total <= 0) return 0;
+    const int32_t rest = (length_ - s.x) + (kKeyLength - s.y);
+    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
 }
 
 int16_t KeyScorer::operator()(const char* key) const {

@@ -22,6 +22,13 @@ int16_t phoneticScore(const char* word, const char* candidate);
 int16_t matchPattern(const char* pattern, const char* word);
 int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 
+// Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
+// the candidate, and the running sums of the score.
+struct ScoreState {
+    int32_t x, y;
+    int32_t total, positions;
+};
+
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
 // While the comparison stands at the same offset in both, a match, a change of case, a swap or a
 // skip needs a character of the key with the base letter of the word's at that offset or the next,
@@ -64,14 +71,13 @@ private:
     uint32_t rest50_ = 0;
     uint64_t reciprocal_ = 0;  // 2^32 / positions, rounded up
     int32_t threshold_, needed_;  // threshold * positions
+    // The comparison after its first step for the key bytes firstPair_ (the first two, packed),
+    // and whether it goes on from there.
+    mutable uint32_t firstPair_ = 0xFFFFFFFF;
+    mutable ScoreState afterFirst_{};
+    mutable bool firstGoesOn_ = false;
 };
 
-// Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
-// the candidate, and the running sums of the score.
-struct ScoreState {
-    int32_t x, y;
-    int32_t total, positions;
-};
 
 // A score function bound to one misspelled word, for walks that score a whole lexicon against
 // it: what depends on the word alone (its length, its phonetic code) is worked out once, and
