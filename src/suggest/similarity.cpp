@@ -295,8 +295,9 @@ inline int32_t quotient(int32_t n, int32_t d) {
 // that shares the bytes which led there, and is plain ASCII as well, is refused unread when its
 // length lies outside, as long as the floor does not fall.
 // Kept inline: the sorted walk keeps its Walk in registers only when this is part of its loop.
+template <bool bounded>
 [[gnu::always_inline]] inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared,
-                                                      int floor, bool bounded) {
+                                                      int floor) {
     if (shared > walk.carried) shared = walk.carried;
     if (bounded && walk.outOfReach(shared, length, floor)) {
         walk.carried = shared;
@@ -371,7 +372,8 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         firstHigh_ = shared;
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
-    return compare(walk_, candidate, length, shared, floor, floor >= 0 && wordAscii_ && firstHigh_ == length);
+    if (floor >= 0 && wordAscii_ && firstHigh_ == length) return compare<true>(walk_, candidate, length, shared, floor);
+    return compare<false>(walk_, candidate, length, shared, floor);
 }
 
 template <class ScoreOne>
@@ -403,7 +405,8 @@ void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t
     // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
     Walk walk = walk_;
     runSorted(walk, text, offset, length, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
-        return compare(walk, candidate, length[i], shared[i], floor, ascii[i] != 0);
+        return ascii[i] ? compare<true>(walk, candidate, length[i], shared[i], floor)
+                        : compare<false>(walk, candidate, length[i], shared[i], floor);
     });
     walk_ = walk;
     // The states are of a candidate that previous_ does not hold, and its bytes were not

@@ -146,7 +146,8 @@ private:
     Walk walk_;
     // The comparison of one candidate from the states of those before it, and the passing over
     // of the candidates after it that are out of reach; on a Walk that a loop may keep at hand.
-    int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor, bool bounded);
+    template <bool bounded>
+    int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor);
     uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
                       uint32_t count, int floor) const;
     template <class ScoreOne>
