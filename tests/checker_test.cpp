@@ -139,7 +139,8 @@ TEST(Checker, ChangeActionsGiveTheOtherWordInTheWordsCase) {
     } cases[] = {
         {'A', "teh", 0x02, "the"}, {'A', "Teh", 0x02, "The"},     {'A', "TEH", 0x02, "THE"}, {'a', "Teh", 0x02, "the"},
         {'a', "TEH", 0x02, "the"}, {'C', "TEH", 0x04, "THE"},     {'c', "Teh", 0x04, "the"}, {'e', "teh", 0x01, ""},
-        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"},
+        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"}, {'e', "Teh", 0x01, ""},     {'i', "Teh", 0, ""},
+        {'c', "teh", 0x04, "the"},
     };
     for (const Case& k : cases) {
         Session s;

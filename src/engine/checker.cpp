@@ -409,9 +409,53 @@ void restorePossessive(const char* word, char* target, int32_t targetSize) {
     target[t] = '\0';
 }
 
+namespace {
+
+// ASCII letters, lower case but perhaps the first: most words of a text.
+bool plainWord(const char* word, int32_t length) {
+    if (length < 1 || length >= kWordBufferSize) return false;
+    if (static_cast<unsigned char>((word[0] | 0x20) - 'a') > 'z' - 'a') return false;
+    for (int32_t i = 1; i < length; ++i)
+        if (static_cast<unsigned char>(word[i] - 'a') > 'z' - 'a') return false;
+    return true;
+}
+
+// The whole check of a plain word that a lexicon holds as it stands, or (capitalised) in lower
+// case, with an action that is no misspelling. Such a word has no mixed case, no possessive, no
+// accented capital and nothing for the ignore rules of the default options, so the check comes
+// down to the copy into the replacement and these look-ups, in the order the whole check makes
+// them. Anything else is left to the whole check (false), which makes the same look-ups again
+// from the start and so leaves the replacement as it alone would.
+bool settlePlainWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
+                     int32_t size, int16_t& result) {
+    if (!(options & ORTH_REPORT_SPELLING_OPT) || (options & kOtherIgnoreRules) || !plainWord(word, length) ||
+        overlaps(word, length + 1, replacement, size))
+        return false;
+    if (replacement) {
+        const int32_t n = length < size - 1 ? length : size - 1;
+        moveBytes(replacement, word, static_cast<size_t>(n));
+        replacement[n] = '\0';
+    }
+    int16_t action = lookupIn(list, word, length, word, options, replacement, size);
+    if (action <= 0 && (options & ORTH_CASE_SENSITIVE_OPT) && isUpper(word[0])) {
+        char lowered[kWordBufferSize];
+        memcpy(lowered, word, static_cast<size_t>(length));
+        lowered[0] = toLower(word[0]);
+        lowered[length] = '\0';
+        action = lookupIn(list, lowered, length, word, options, replacement, size);
+    }
+    if (action <= 0) return false;
+    result = actionToResult(action);
+    return !(result & ORTH_CHECK_MISSPELLED);
+}
+
+}  // namespace
+
 int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
                      int32_t size, int32_t* splitOffset) {
     usable(replacement, size);
+    int16_t settled;
+    if (settlePlainWord(word, length, list, options, replacement, size, settled)) return settled;
     Context ctx;
     ctx.base = nullptr;
     return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
