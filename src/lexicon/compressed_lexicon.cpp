@@ -65,7 +65,7 @@ void releaseContents(CompressedLexicon& lex) {
         release(lex.segments[i]->words);
     }
     release(lex.segments);
-    release(lex.keys);
+    release(lex.keyTable);
     for (DescriptorBlock* b = lex.arena; b;) {
         DescriptorBlock* next = b->next;
         release(b);
@@ -250,20 +250,21 @@ private:
             lex_.segments[i] = d;
             lex_.segmentCount = i + 1;
         }
-        // The keys side by side and a hash table of them, in one block: the look-up of a key
-        // is made for every word checked.
+        // A hash table of the keys and the keys side by side, in one block: the look-up of a
+        // key is made for every word checked. Each entry holds its key beside the index, so that
+        // a look-up reads one place of memory, not two.
         uint32_t tableSize = 16;
         while (tableSize < 2 * count) tableSize *= 2;
-        lex_.keys = allocateArray<uint32_t>(count + tableSize);
-        if (!lex_.keys) return outOfMemory();
-        lex_.keyTable = lex_.keys + count;
+        lex_.keyTable = allocateArray<uint64_t>(tableSize + (count + 1) / 2);
+        if (!lex_.keyTable) return outOfMemory();
+        lex_.keys = reinterpret_cast<uint32_t*>(lex_.keyTable + tableSize);
         lex_.keyTableMask = tableSize - 1;
-        std::memset(lex_.keyTable, 0, sizeof(uint32_t) * tableSize);
+        std::memset(lex_.keyTable, 0, sizeof(uint64_t) * tableSize);
         for (uint32_t i = 0; i < count; ++i) {
             lex_.keys[i] = packedKey(lex_.segments[i]->key);
             uint32_t h = keyHash(lex_.keys[i]) & lex_.keyTableMask;
             while (lex_.keyTable[h]) h = (h + 1) & lex_.keyTableMask;
-            lex_.keyTable[h] = i + 1;
+            lex_.keyTable[h] = (uint64_t{lex_.keys[i]} << 32) | (i + 1);
         }
         return 0;
     }
@@ -398,9 +399,9 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
 int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
     const uint32_t wanted = packedKey(key);
     for (uint32_t h = keyHash(wanted) & lex.keyTableMask;; h = (h + 1) & lex.keyTableMask) {
-        const uint32_t slot = lex.keyTable[h];
-        if (slot == 0) return -1;
-        if (lex.keys[slot - 1] == wanted) return static_cast<int32_t>(slot - 1);
+        const uint64_t entry = lex.keyTable[h];
+        if (entry == 0) return -1;
+        if (entry >> 32 == wanted) return static_cast<int32_t>(static_cast<uint32_t>(entry) - 1);
     }
 }
 
