@@ -409,43 +409,46 @@ namespace {
 void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d);
 
 // Without a cache budget every segment once read stays, and a text soon needs many of the
-// segments that lie near one it needs. Opening the file costs more than reading a few kilobytes
-// of it, so each opening also reads the absent segments that follow, up to this many bytes.
-constexpr uint32_t kReadAhead = 4096;
+// segments that lie near one it needs. Opening the file costs more than reading some kilobytes
+// of it, so each opening also reads the absent segments that follow, up to this many bytes,
+// in one read.
+constexpr uint32_t kReadAhead = 32768;
 
 // Reads the absent segments after d (just read from file) into blocks of their own, as their own
 // loads would. One that cannot be had stays absent: its first look-up loads it, and says what is
-// wrong, as ever. The segments of short keys are passed over: a check answers their words from
-// the index alone.
+// wrong, as ever. The segments of short keys are read past and not kept: a check answers their
+// words from the index alone.
 void readAhead(CompressedLexicon& lex, BufferedFile* file, const SegmentDescriptor& d) {
     const int32_t at = findSegment(lex, d.key);
     if (at < 0) return;
-    uint32_t end = d.offset + d.length, taken = 0;
-    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < lex.segmentCount; ++i) {
-        SegmentDescriptor& next = *lex.segments[i];
-        if (next.data || next.length == 0 || next.offset != end || next.length > kReadAhead - taken) return;
+    uint32_t end = d.offset + d.length, span = 0, last = static_cast<uint32_t>(at);
+    for (uint32_t i = last + 1; i < lex.segmentCount; ++i) {
+        const SegmentDescriptor& next = *lex.segments[i];
+        if (next.data || next.length == 0 || next.offset != end || next.length > kReadAhead - span) break;
         end += next.length;
-        taken += next.length;
-        if (std::memchr(next.key.bytes, 0, kSegmentKeySize)) {
-            unsigned char skipped[256];
-            for (uint32_t left = next.length; left > 0;) {
-                const int32_t n = static_cast<int32_t>(left < sizeof skipped ? left : sizeof skipped);
-                if (file->read(skipped, n) != n) return;
-                left -= static_cast<uint32_t>(n);
-            }
-            continue;
-        }
-        auto* bytes = static_cast<unsigned char*>(allocate(next.length));
-        if (!bytes) return;
-        if (file->read(bytes, static_cast<int32_t>(next.length)) != static_cast<int32_t>(next.length)) {
-            release(bytes);
-            return;
-        }
-        next.data = bytes;
+        span += next.length;
+        last = i;
+    }
+    if (span == 0) return;
+    auto* bytes = static_cast<unsigned char*>(allocate(span));
+    if (!bytes) return;
+    const int32_t got = file->read(bytes, static_cast<int32_t>(span));
+    uint32_t from = 0;
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i <= last; ++i) {
+        SegmentDescriptor& next = *lex.segments[i];
+        if (from + next.length > static_cast<uint32_t>(got < 0 ? 0 : got)) break;
+        const unsigned char* source = bytes + from;
+        from += next.length;
+        if (std::memchr(next.key.bytes, 0, kSegmentKeySize)) continue;
+        auto* own = static_cast<unsigned char*>(allocate(next.length));
+        if (!own) break;
+        std::memcpy(own, source, next.length);
+        next.data = own;
         next.lastUse = lex.useClock;
         next.jumpsPending = true;
         linkMostRecent(lex, next);
     }
+    release(bytes);
 }
 }  // namespace
 
