@@ -107,6 +107,9 @@ TEST(Checker, WordsAgainstOneLexicon) {
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "McDonald", 0x10, "Mcdonald"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "xyZzy", 0x11, "xyzzy"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "McDonald's", 0x10, "Mcdonald's"},
+        // known words longer than eight letters with a capital past the first eight or last
+        {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "pianoforteS", 0x10, "pianofortes"},
+        {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "pianoforTe", 0x10, "pianoforte"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "xyZzy's", 0x11, "xyzzy's"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT | ORTH_IGNORE_MIXED_CASE_OPT}, "xyZzy", 0, ""},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT, .off = ORTH_REPORT_SPELLING_OPT}, "xyZzy", 0x10, "xyzzy"},
@@ -120,7 +123,7 @@ TEST(Checker, WordsAgainstOneLexicon) {
     };
     for (const Case& k : cases) {
         Session s;
-        makeLex(s, {{"the"}, {"London"}, {"John"}, {"dogs"}, {"IBM"}, {"McDonald"}});
+        makeLex(s, {{"the"}, {"London"}, {"John"}, {"dogs"}, {"IBM"}, {"McDonald"}, {"pianoforteS"}, {"pianoforTe"}});
         apply(s, k.opts);
         WordResult r = checkWord(s, k.word);
         EXPECT_EQ(r.result, k.result) << k.word;

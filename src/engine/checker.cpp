@@ -411,12 +411,37 @@ void restorePossessive(const char* word, char* target, int32_t targetSize) {
 
 namespace {
 
-// ASCII letters, lower case but perhaps the first: most words of a text.
+// Whether every byte of x is an ASCII lower-case letter, a few bytes at a time: with no byte
+// above 0x7F, adding 0x1F to each byte carries into its top bit exactly for bytes from 'a' on,
+// and adding 0x05 exactly for bytes above 'z', and no byte carries into the next.
+template <class T>
+bool lowerLetters(T x) {
+    constexpr T ones = static_cast<T>(0x0101010101010101ull), top = ones * 0x80;
+    return ((x | (x + ones * 0x05)) & top) == 0 && ((x + ones * 0x1F) & top) == top;
+}
+
+template <class T>
+T loadWordBytes(const char* p) {
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// ASCII letters, lower case but perhaps the first: most words of a text. The bytes after the
+// first are read in overlapping loads that stay within the word.
 bool plainWord(const char* word, int32_t length) {
     if (length < 1 || length >= kWordBufferSize) return false;
     if (static_cast<unsigned char>((word[0] | 0x20) - 'a') > 'z' - 'a') return false;
-    for (int32_t i = 1; i < length; ++i)
-        if (static_cast<unsigned char>(word[i] - 'a') > 'z' - 'a') return false;
+    const char* rest = word + 1;
+    const int32_t n = length - 1;
+    if (n >= 8) {
+        for (int32_t i = 0; i + 8 < n; i += 8)
+            if (!lowerLetters(loadWordBytes<uint64_t>(rest + i))) return false;
+        return lowerLetters(loadWordBytes<uint64_t>(rest + n - 8));
+    }
+    if (n >= 4) return lowerLetters(loadWordBytes<uint32_t>(rest)) && lowerLetters(loadWordBytes<uint32_t>(rest + n - 4));
+    for (int32_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(rest[i] - 'a') > 'z' - 'a') return false;
     return true;
 }
 
