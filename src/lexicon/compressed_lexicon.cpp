@@ -460,7 +460,9 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
             d.jumpsPending = false;
             buildJumps(lex, d);
         }
-        if (lex.mostRecent != &d) {
+        // Only eviction reads the order of use, and without a budget nothing is evicted: the
+        // move would touch two more descriptors for nothing.
+        if (lex.cacheBudget > 0 && lex.mostRecent != &d) {
             unlinkSegment(lex, d);
             linkMostRecent(lex, d);
         }
