@@ -357,15 +357,15 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
         closeBufferedFile(file);
         return ORTH_BAD_FORMAT_ERR;
     }
-    auto* lex = static_cast<CompressedLexicon*>(allocate(sizeof(CompressedLexicon)));
+    // Zeroed as it is allocated: the record is too large for a temporary on a small thread
+    // stack, and most of it is the remembered answers, whose pages a short check never touches.
+    static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
+    auto* lex = static_cast<CompressedLexicon*>(allocateZeroed(sizeof(CompressedLexicon)));
     if (!lex) {
         writeLog("%s: out of memory", path);
         closeBufferedFile(file);
         return ORTH_OUT_OF_MEMORY_ERR;
     }
-    // Zeroed in place: the record is too large for a temporary on a small thread stack.
-    static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
-    std::memset(static_cast<void*>(lex), 0, sizeof *lex);
     const auto storage = reinterpret_cast<uintptr_t>(lex->rememberedStorage);
     lex->remembered = reinterpret_cast<RememberedSet*>((storage + 63) & ~uintptr_t{63});
     std::strncpy(lex->path, path, sizeof lex->path - 1);
