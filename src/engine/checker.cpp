@@ -451,11 +451,16 @@ bool plainWord(const char* word, int32_t length) {
 // down to the copy into the replacement and these look-ups, in the order the whole check makes
 // them. Anything else is left to the whole check (false), which makes the same look-ups again
 // from the start and so leaves the replacement as it alone would.
-bool settlePlainWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
-                     int32_t size, int16_t& result) {
-    if (!(options & ORTH_REPORT_SPELLING_OPT) || (options & kOtherIgnoreRules) || !plainWord(word, length) ||
-        overlaps(word, length + 1, replacement, size))
-        return false;
+//
+// The options and the buffers are the same for every word of a text, so their part of the
+// question is asked once (mayLookOnly); the replacement is a usable buffer or null.
+bool mayLookOnly(uint32_t options) {
+    return (options & ORTH_REPORT_SPELLING_OPT) && !(options & kOtherIgnoreRules);
+}
+
+[[gnu::always_inline]] inline bool settlePlainWord(const char* word, int32_t length, const LexiconList& list,
+                                                   uint32_t options, char* replacement, int32_t size, int16_t& result) {
+    if (!plainWord(word, length)) return false;
     if (replacement) {
         const int32_t n = length < size - 1 ? length : size - 1;
         moveBytes(replacement, word, static_cast<size_t>(n));
@@ -476,14 +481,26 @@ bool settlePlainWord(const char* word, int32_t length, const LexiconList& list, 
 
 }  // namespace
 
+namespace {
+
+// checkOneWord less the plain words' short way.
+int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                       char* replacement, int32_t size, int32_t* splitOffset) {
+    Context ctx;
+    ctx.base = nullptr;
+    return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
+}
+
+}  // namespace
+
 int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
                      int32_t size, int32_t* splitOffset) {
     usable(replacement, size);
     int16_t settled;
-    if (settlePlainWord(word, length, list, options, replacement, size, settled)) return settled;
-    Context ctx;
-    ctx.base = nullptr;
-    return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
+    if (mayLookOnly(options) && !overlaps(word, length + 1, replacement, size) &&
+        settlePlainWord(word, length, list, options, replacement, size, settled))
+        return settled;
+    return checkWholeWord(word, length, list, options, replacement, size, splitOffset);
 }
 
 int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
@@ -519,9 +536,14 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     int32_t scanned = 0;
     cursor = getWord(text, cursor, options, wordBuffer, wordSize, &scanned);
     if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
+    // The word buffer holds each word whole (scanned characters) and the replacement is apart
+    // from it, so only the word itself decides whether it is settled by its look-ups.
+    const bool lookOnly = mayLookOnly(options) && !rewritten;
     for (;;) {
         splitOffset = 0;
-        int16_t result = checkOneWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+        int16_t result;
+        if (!lookOnly || !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result))
+            result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         if (doubled && wordBuffer[0] && sameWord(wordBuffer, previous, options) && !isIgnored(wordBuffer, options)) {
             // Only white space may stand between the two: "the, the" is no repetition.
             int32_t i = cursor - 1;
