@@ -1,5 +1,6 @@
 #include "lexicon/compressed_lexicon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -781,6 +782,37 @@ unsigned char highestMatch(unsigned char want, bool caseSensitive) {
     return caseSensitive ? want : static_cast<unsigned char>(toLower(static_cast<char>(want)));
 }
 
+// The first of n ascending bytes that is not below c, or n.
+uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) {
+    return static_cast<uint32_t>(std::lower_bound(bytes, bytes + n, c) - bytes);
+}
+
+// searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
+// bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
+// without repeats, so at most one of each can match, and it is found by halving.
+bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word) {
+    const SegmentJumps* j = d.jumps;
+    const char* tail = word + kSegmentKeySize;
+    const auto want0 = static_cast<unsigned char>(tail[0]), want1 = static_cast<unsigned char>(tail[1]),
+               want2 = static_cast<unsigned char>(tail[2]);
+    const uint32_t r = firstNotBelow(j->runByte, j->runCount, want0);
+    if (r == j->runCount || j->runByte[r] != want0) return false;
+    const uint32_t firstPart = j->runPart[r], endPart = j->runPart[r + 1];
+    const uint32_t p = firstPart + firstNotBelow(j->partByte + firstPart, endPart - firstPart, want1);
+    if (p == endPart || j->partByte[p] != want1) return false;
+    const uint32_t firstSubpart = j->partSubpart[p], endSubpart = j->partSubpart[p + 1];
+    SearchSink sink(word, true);
+    if (want2 == 0 || firstSubpart == endSubpart) {
+        sink.matched = 1;  // the run's byte, and the predecessor went no further
+        return walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1;
+    }
+    const uint32_t q = firstSubpart + firstNotBelow(j->subpartByte + firstSubpart, endSubpart - firstSubpart, want2);
+    if (q == endSubpart || j->subpartByte[q] != want2) return false;
+    sink.matched = 2;  // the part's two bytes, and the predecessor went no further
+    const uint32_t end = q + 1 < endSubpart ? j->subpartOffset[q + 1] : j->partOffset[p + 1];
+    return walkSegment(lex, d, sink, j->subpartOffset[q], end, nullptr, 2) == 1;
+}
+
 // The search of a present segment for a word with its key: through the jumps where it has them,
 // else the whole segment. The words are in ascending order, so every word before a run (or a part)
 // whose first byte (or two) can match has a lower byte there: it matches nothing and stops nothing,
@@ -803,6 +835,7 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
         return walkSegment(lex, d, sink, 0, j->partOffset[0]) == 1;
     }
     const auto want1 = static_cast<unsigned char>(tail[1]);
+    if (caseSensitive && want1 != 0) return searchSegmentExactly(lex, d, word);
     const unsigned char highest0 = highestMatch(want0, caseSensitive), highest1 = highestMatch(want1, caseSensitive);
     for (uint16_t r = 0; r < j->runCount && j->runByte[r] <= highest0; ++r) {
         if (!canMatch(j->runByte[r], want0, caseSensitive)) continue;
