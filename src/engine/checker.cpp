@@ -429,7 +429,7 @@ T loadWordBytes(const char* p) {
 
 // ASCII letters, lower case but perhaps the first: most words of a text. The bytes after the
 // first are read in overlapping loads that stay within the word.
-bool plainWord(const char* word, int32_t length) {
+[[gnu::always_inline]] inline bool plainWord(const char* word, int32_t length) {
     if (length < 1 || length >= kWordBufferSize) return false;
     if (static_cast<unsigned char>((word[0] | 0x20) - 'a') > 'z' - 'a') return false;
     const char* rest = word + 1;
