@@ -345,6 +345,10 @@ TEST(Checker, TextsReportWordByWord) {
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "The the", {}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "The the", {{0x80, "the", 4, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "tset tset", {{0x01, "tset", 0, ""}, {0x81, "tset", 5, ""}}},
+        // words of one length that differ, a word that begins the next, and one-letter words
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is this is the this", {}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is a a", {{0x80, "a", 5, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "this THIS Is", {{0x80, "THIS", 5, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT | ORTH_IGNORE_CAPPED_WORDS_OPT}, "Xy Xy", {}},
         {{}, "the the", {}},
         {{}, "", {}},

@@ -329,6 +329,14 @@ void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t o
     copyCut(wordBuffer, part, wordSize);
 }
 
+// sameWord for two words of n characters each.
+bool sameCharacters(const char* a, const char* b, int32_t n, uint32_t options) {
+    if (options & ORTH_CASE_SENSITIVE_OPT) return memcmp(a, b, static_cast<size_t>(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (toLower(a[i]) != toLower(b[i])) return false;
+    return true;
+}
+
 bool sameWord(const char* a, const char* b, uint32_t options) {
     // Two words in a row rarely begin alike, so the first characters settle most comparisons.
     if (options & ORTH_CASE_SENSITIVE_OPT) return a[0] == b[0] && strcmp(a, b) == 0;
@@ -539,16 +547,26 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     // The word buffer holds each word whole (scanned characters) and the replacement is apart
     // from it, so only the word itself decides whether it is settled by its look-ups.
     const bool lookOnly = mayLookOnly(options) && !rewritten;
+    // A buffer of full size that the checks leave alone holds each word as the text does, so the
+    // previous word of this call is where the text holds it, and its length is known: it is not
+    // copied, and it is compared with the next word only when the two are of one length.
+    const bool inPlace = wordSize == kWordBufferSize && !rewritten;
+    const char* prior = previous;
+    int32_t priorLength = doubled ? static_cast<int32_t>(strlen(previous)) : 0;
     for (;;) {
         splitOffset = 0;
         int16_t result;
         if (!lookOnly || !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result))
             result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
-        if (doubled && wordBuffer[0] && sameWord(wordBuffer, previous, options) && !isIgnored(wordBuffer, options)) {
+        if (doubled && wordBuffer[0] &&
+            (inPlace ? priorLength == scanned && sameCharacters(wordBuffer, prior, scanned, options)
+                     : sameWord(wordBuffer, previous, options)) &&
+            !isIgnored(wordBuffer, options)) {
             // Only white space may stand between the two: "the, the" is no repetition.
+            const char last = inPlace ? prior[priorLength - 1] : previous[strlen(previous) - 1];
             int32_t i = cursor - 1;
             while (i >= 0 && isSpace(text[i])) --i;
-            if (i < 0 || text[i] == previous[strlen(previous) - 1]) result |= ORTH_CHECK_DOUBLED_WORD;
+            if (i < 0 || text[i] == last) result |= ORTH_CHECK_DOUBLED_WORD;
         }
         if ((result & ORTH_CHECK_MISSPELLED) && splits) {
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
@@ -558,7 +576,11 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         // the scanner cut it (and is copied whole as the previous word), and a smaller one needs
         // it scanned again.
         int32_t length;
-        if (wordSize == kWordBufferSize) {
+        if (inPlace) {
+            prior = text + cursor;
+            priorLength = scanned;
+            length = scanned;
+        } else if (wordSize == kWordBufferSize) {
             memcpy(previous, wordBuffer, sizeof previous);
             previous[kWordBufferSize - 1] = '\0';
             length = rewritten ? static_cast<int32_t>(strlen(wordBuffer)) : scanned;
