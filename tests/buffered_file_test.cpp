@@ -75,6 +75,38 @@ TEST(BufferedFile, WritesAndReadsBackAcrossBufferBoundaries) {
     EXPECT_TRUE(closeBufferedFile(r));
 }
 
+TEST(BufferedFile, LargeReadsMixedWithSmallOnesKeepBytesAndPosition) {
+    TempDir dir;
+    std::string path = dir.file("data.bin");
+    std::string bytes = pattern(9000);
+    writeBytes(path, bytes);
+    BufferedFile* r = openBufferedFile(path.c_str(), false);
+    ASSERT_NE(r, nullptr);
+    // a large read after a part of the buffer was taken, one of exactly the buffer's size, one
+    // past the end of the file, and small ones between them
+    std::string back;
+    std::vector<char> chunk(4000);
+    for (int32_t piece : {10, 3000, 1, 1024, 1023, 2, 4000}) {
+        const int32_t n = r->read(chunk.data(), piece);
+        back.append(chunk.data(), static_cast<size_t>(n));
+        EXPECT_EQ(r->position(), static_cast<int32_t>(back.size())) << piece;
+    }
+    EXPECT_EQ(back, bytes);
+    EXPECT_EQ(r->read(chunk.data(), 2000), 0);
+    EXPECT_FALSE(r->failed());
+    // after a seek, a large read starts where the seek went
+    ASSERT_EQ(r->seek(100, Seek::Begin), 0);
+    ASSERT_EQ(r->read(chunk.data(), 2500), 2500);
+    EXPECT_EQ(std::string(chunk.data(), 2500), bytes.substr(100, 2500));
+    EXPECT_EQ(r->position(), 2600);
+    // a large read that the platform fails is a failure, not the end of the file
+    failIoAt(IoFault::Read, 1);
+    EXPECT_EQ(r->read(chunk.data(), 3000), 0);
+    EXPECT_TRUE(r->failed());
+    orth::test::resetIoFaults();
+    EXPECT_FALSE(closeBufferedFile(r));
+}
+
 TEST(BufferedFile, ReadsLinesEndedByCrLfOrLfAlone) {
     struct Case {
         const char* name;

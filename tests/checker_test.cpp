@@ -107,6 +107,9 @@ TEST(Checker, WordsAgainstOneLexicon) {
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "McDonald", 0x10, "Mcdonald"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "xyZzy", 0x11, "xyzzy"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "McDonald's", 0x10, "Mcdonald's"},
+        // known words longer than eight letters with a capital past the first eight or last
+        {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "pianoforteS", 0x10, "pianofortes"},
+        {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "pianoforTe", 0x10, "pianoforte"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT}, "xyZzy's", 0x11, "xyzzy's"},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT | ORTH_IGNORE_MIXED_CASE_OPT}, "xyZzy", 0, ""},
         {{.on = ORTH_REPORT_MIXED_CASE_OPT, .off = ORTH_REPORT_SPELLING_OPT}, "xyZzy", 0x10, "xyzzy"},
@@ -120,7 +123,7 @@ TEST(Checker, WordsAgainstOneLexicon) {
     };
     for (const Case& k : cases) {
         Session s;
-        makeLex(s, {{"the"}, {"London"}, {"John"}, {"dogs"}, {"IBM"}, {"McDonald"}});
+        makeLex(s, {{"the"}, {"London"}, {"John"}, {"dogs"}, {"IBM"}, {"McDonald"}, {"pianoforteS"}, {"pianoforTe"}});
         apply(s, k.opts);
         WordResult r = checkWord(s, k.word);
         EXPECT_EQ(r.result, k.result) << k.word;
@@ -139,7 +142,8 @@ TEST(Checker, ChangeActionsGiveTheOtherWordInTheWordsCase) {
     } cases[] = {
         {'A', "teh", 0x02, "the"}, {'A', "Teh", 0x02, "The"},     {'A', "TEH", 0x02, "THE"}, {'a', "Teh", 0x02, "the"},
         {'a', "TEH", 0x02, "the"}, {'C', "TEH", 0x04, "THE"},     {'c', "Teh", 0x04, "the"}, {'e', "teh", 0x01, ""},
-        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"},
+        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"}, {'e', "Teh", 0x01, ""},     {'i', "Teh", 0, ""},
+        {'c', "teh", 0x04, "the"},
     };
     for (const Case& k : cases) {
         Session s;
@@ -341,6 +345,10 @@ TEST(Checker, TextsReportWordByWord) {
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "The the", {}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "The the", {{0x80, "the", 4, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "tset tset", {{0x01, "tset", 0, ""}, {0x81, "tset", 5, ""}}},
+        // words of one length that differ, a word that begins the next, and one-letter words
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is this is the this", {}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is a a", {{0x80, "a", 5, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "this THIS Is", {{0x80, "THIS", 5, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT | ORTH_IGNORE_CAPPED_WORDS_OPT}, "Xy Xy", {}},
         {{}, "the the", {}},
         {{}, "", {}},

@@ -17,6 +17,13 @@ void* allocate(size_t bytes) noexcept {
     return std::malloc(bytes ? bytes : 1);
 }
 
+void* allocateZeroed(size_t bytes) noexcept {
+    long n = ++counted;
+    long target = failAt.load(std::memory_order_relaxed);
+    if (target > 0 && n == target) return nullptr;
+    return std::calloc(1, bytes ? bytes : 1);
+}
+
 void release(void* p) noexcept { std::free(p); }
 
 }  // namespace orth

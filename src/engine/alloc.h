@@ -8,6 +8,9 @@
 namespace orth {
 
 void* allocate(size_t bytes) noexcept;
+// The same with every byte zero. A large block comes zeroed from the system, so its pages are
+// touched only when they are used.
+void* allocateZeroed(size_t bytes) noexcept;
 void release(void* p) noexcept;
 
 template <class T>

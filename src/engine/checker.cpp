@@ -329,6 +329,14 @@ void narrowToPart(char* wordBuffer, int32_t wordSize, int32_t offset, uint32_t o
     copyCut(wordBuffer, part, wordSize);
 }
 
+// sameWord for two words of n characters each.
+bool sameCharacters(const char* a, const char* b, int32_t n, uint32_t options) {
+    if (options & ORTH_CASE_SENSITIVE_OPT) return memcmp(a, b, static_cast<size_t>(n)) == 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (toLower(a[i]) != toLower(b[i])) return false;
+    return true;
+}
+
 bool sameWord(const char* a, const char* b, uint32_t options) {
     // Two words in a row rarely begin alike, so the first characters settle most comparisons.
     if (options & ORTH_CASE_SENSITIVE_OPT) return a[0] == b[0] && strcmp(a, b) == 0;
@@ -409,12 +417,98 @@ void restorePossessive(const char* word, char* target, int32_t targetSize) {
     target[t] = '\0';
 }
 
-int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
-                     int32_t size, int32_t* splitOffset) {
-    usable(replacement, size);
+namespace {
+
+// Whether every byte of x is an ASCII lower-case letter, a few bytes at a time: with no byte
+// above 0x7F, adding 0x1F to each byte carries into its top bit exactly for bytes from 'a' on,
+// and adding 0x05 exactly for bytes above 'z', and no byte carries into the next.
+template <class T>
+bool lowerLetters(T x) {
+    constexpr T ones = static_cast<T>(0x0101010101010101ull), top = ones * 0x80;
+    return ((x | (x + ones * 0x05)) & top) == 0 && ((x + ones * 0x1F) & top) == top;
+}
+
+template <class T>
+T loadWordBytes(const char* p) {
+    T v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// ASCII letters, lower case but perhaps the first: most words of a text. The bytes after the
+// first are read in overlapping loads that stay within the word.
+[[gnu::always_inline]] inline bool plainWord(const char* word, int32_t length) {
+    if (length < 1 || length >= kWordBufferSize) return false;
+    if (static_cast<unsigned char>((word[0] | 0x20) - 'a') > 'z' - 'a') return false;
+    const char* rest = word + 1;
+    const int32_t n = length - 1;
+    if (n >= 8) {
+        for (int32_t i = 0; i + 8 < n; i += 8)
+            if (!lowerLetters(loadWordBytes<uint64_t>(rest + i))) return false;
+        return lowerLetters(loadWordBytes<uint64_t>(rest + n - 8));
+    }
+    if (n >= 4) return lowerLetters(loadWordBytes<uint32_t>(rest)) && lowerLetters(loadWordBytes<uint32_t>(rest + n - 4));
+    for (int32_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(rest[i] - 'a') > 'z' - 'a') return false;
+    return true;
+}
+
+// The whole check of a plain word that a lexicon holds as it stands, or (capitalised) in lower
+// case, with an action that is no misspelling. Such a word has no mixed case, no possessive, no
+// accented capital and nothing for the ignore rules of the default options, so the check comes
+// down to the copy into the replacement and these look-ups, in the order the whole check makes
+// them. Anything else is left to the whole check (false), which makes the same look-ups again
+// from the start and so leaves the replacement as it alone would.
+//
+// The options and the buffers are the same for every word of a text, so their part of the
+// question is asked once (mayLookOnly); the replacement is a usable buffer or null.
+bool mayLookOnly(uint32_t options) {
+    return (options & ORTH_REPORT_SPELLING_OPT) && !(options & kOtherIgnoreRules);
+}
+
+[[gnu::always_inline]] inline bool settlePlainWord(const char* word, int32_t length, const LexiconList& list,
+                                                   uint32_t options, char* replacement, int32_t size, int16_t& result) {
+    if (!plainWord(word, length)) return false;
+    if (replacement) {
+        const int32_t n = length < size - 1 ? length : size - 1;
+        moveBytes(replacement, word, static_cast<size_t>(n));
+        replacement[n] = '\0';
+    }
+    int16_t action = lookupIn(list, word, length, word, options, replacement, size);
+    if (action <= 0 && (options & ORTH_CASE_SENSITIVE_OPT) && isUpper(word[0])) {
+        char lowered[kWordBufferSize];
+        memcpy(lowered, word, static_cast<size_t>(length));
+        lowered[0] = toLower(word[0]);
+        lowered[length] = '\0';
+        action = lookupIn(list, lowered, length, word, options, replacement, size);
+    }
+    if (action <= 0) return false;
+    result = actionToResult(action);
+    return !(result & ORTH_CHECK_MISSPELLED);
+}
+
+}  // namespace
+
+namespace {
+
+// checkOneWord less the plain words' short way.
+int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list, uint32_t options,
+                       char* replacement, int32_t size, int32_t* splitOffset) {
     Context ctx;
     ctx.base = nullptr;
     return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
+}
+
+}  // namespace
+
+int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
+                     int32_t size, int32_t* splitOffset) {
+    usable(replacement, size);
+    int16_t settled;
+    if (mayLookOnly(options) && !overlaps(word, length + 1, replacement, size) &&
+        settlePlainWord(word, length, list, options, replacement, size, settled))
+        return settled;
+    return checkWholeWord(word, length, list, options, replacement, size, splitOffset);
 }
 
 int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
@@ -450,14 +544,29 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     int32_t scanned = 0;
     cursor = getWord(text, cursor, options, wordBuffer, wordSize, &scanned);
     if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
+    // The word buffer holds each word whole (scanned characters) and the replacement is apart
+    // from it, so only the word itself decides whether it is settled by its look-ups.
+    const bool lookOnly = mayLookOnly(options) && !rewritten;
+    // A buffer of full size that the checks leave alone holds each word as the text does, so the
+    // previous word of this call is where the text holds it, and its length is known: it is not
+    // copied, and it is compared with the next word only when the two are of one length.
+    const bool inPlace = wordSize == kWordBufferSize && !rewritten;
+    const char* prior = previous;
+    int32_t priorLength = doubled ? static_cast<int32_t>(strlen(previous)) : 0;
     for (;;) {
         splitOffset = 0;
-        int16_t result = checkOneWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
-        if (doubled && wordBuffer[0] && sameWord(wordBuffer, previous, options) && !isIgnored(wordBuffer, options)) {
+        int16_t result;
+        if (!lookOnly || !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result))
+            result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+        if (doubled && wordBuffer[0] &&
+            (inPlace ? priorLength == scanned && sameCharacters(wordBuffer, prior, scanned, options)
+                     : sameWord(wordBuffer, previous, options)) &&
+            !isIgnored(wordBuffer, options)) {
             // Only white space may stand between the two: "the, the" is no repetition.
+            const char last = inPlace ? prior[priorLength - 1] : previous[strlen(previous) - 1];
             int32_t i = cursor - 1;
             while (i >= 0 && isSpace(text[i])) --i;
-            if (i < 0 || text[i] == previous[strlen(previous) - 1]) result |= ORTH_CHECK_DOUBLED_WORD;
+            if (i < 0 || text[i] == last) result |= ORTH_CHECK_DOUBLED_WORD;
         }
         if ((result & ORTH_CHECK_MISSPELLED) && splits) {
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
@@ -467,7 +576,11 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         // the scanner cut it (and is copied whole as the previous word), and a smaller one needs
         // it scanned again.
         int32_t length;
-        if (wordSize == kWordBufferSize) {
+        if (inPlace) {
+            prior = text + cursor;
+            priorLength = scanned;
+            length = scanned;
+        } else if (wordSize == kWordBufferSize) {
             memcpy(previous, wordBuffer, sizeof previous);
             previous[kWordBufferSize - 1] = '\0';
             length = rewritten ? static_cast<int32_t>(strlen(wordBuffer)) : scanned;

@@ -41,6 +41,11 @@ int16_t actionToResult(int16_t action);
 // True when an ignore rule of the options other than the non-alphabetic words' accepts the word.
 bool ignoredByOtherRules(const char* word, uint32_t options);
 
+// The ignore rules other than the non-alphabetic words'; the default options ask for none.
+constexpr uint32_t kOtherIgnoreRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNORE_MIXED_CASE_OPT |
+                                       ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_ALL_CAPS_WORDS_OPT |
+                                       ORTH_IGNORE_DOMAIN_NAMES_OPT;
+
 // True when an ignore rule of the options accepts the word without look-up. The default options
 // ask for the one rule that a letter settles at once, made in place.
 inline bool isIgnored(const char* word, uint32_t options) {
@@ -49,10 +54,7 @@ inline bool isIgnored(const char* word, uint32_t options) {
         while (*p && !isLetter(*p)) ++p;
         if (!*p) return true;
     }
-    constexpr uint32_t kOtherRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNORE_MIXED_CASE_OPT |
-                                     ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_ALL_CAPS_WORDS_OPT |
-                                     ORTH_IGNORE_DOMAIN_NAMES_OPT;
-    return (options & kOtherRules) && ignoredByOtherRules(word, options);
+    return (options & kOtherIgnoreRules) && ignoredByOtherRules(word, options);
 }
 
 // Gives target (a word buffer) the capitalisation of pattern; case is only ever raised.

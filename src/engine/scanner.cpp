@@ -29,19 +29,15 @@ bool shortRunsOnly(const char* word, int32_t n) {
 
 }  // namespace
 
-int32_t skipToWord(const char* text, int32_t position, uint32_t options) {
-    if (position < 0) return ORTH_NOT_FOUND_ERR;
-    const bool markup = options & ORTH_IGNORE_HTML_MARKUPS_OPT;
+int32_t skipToWordInMarkup(const char* text, int32_t position) {
     bool inTag = false, inEntity = false;
     int32_t i = position;
     for (; text[i]; ++i) {
         char c = text[i];
         if (!inTag && !inEntity && isAlnum(c)) break;
-        if (markup) {
-            // Everything from "&" to ";" is an entity, whatever lies between.
-            inEntity = c == ';' ? false : (inEntity || c == '&');
-            inTag = c == '<' ? true : (inTag && c != '>');
-        }
+        // Everything from "&" to ";" is an entity, whatever lies between.
+        inEntity = c == ';' ? false : (inEntity || c == '&');
+        inTag = c == '<' ? true : (inTag && c != '>');
     }
     return i;
 }
@@ -52,31 +48,27 @@ int32_t getWord(const char* text, int32_t position, uint32_t options, char* buff
     return cutWord(text, start, buffer, size, length);
 }
 
-int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length) {
-    if (size < 1) {
-        if (length) *length = 0;
-        return start;
-    }
-    const char* p = text + start;
-    int32_t n = 0;
+int32_t cutShortWord(const char*, int32_t start, char* buffer, int32_t size, int32_t* length) {
+    if (size == 1) buffer[0] = '\0';
+    if (length) *length = 0;
+    return start;
+}
+
+int32_t cutWordFrom(const char* p, int32_t n, char* buffer, int32_t size, int32_t* length) {
     bool dotted = false;
-    if (size >= 2) {
-        buffer[0] = p[0];
-        n = 1;
-        while (n < size - 1) {
-            const char c = p[n];
-            if (!isAlnum(c)) {
-                if (!c || !joinsWord(p, n)) break;
-                if (c == '.') dotted = true;
-            }
-            buffer[n++] = c;
+    while (n < size - 1) {
+        const char c = p[n];
+        if (!isAlnum(c)) {
+            if (!c || !joinsWord(p, n)) break;
+            if (c == '.') dotted = true;
         }
+        buffer[n++] = c;
     }
     if (dotted && p[n] == '.' && n < size - 1 && shortRunsOnly(buffer, n)) buffer[n++] = '.';
     if (n > 1 && isApostrophe(buffer[n - 1]) && buffer[n - 2] != 's' && buffer[n - 2] != 'S') --n;
     buffer[n] = '\0';
     if (length) *length = n;
-    return start;
+    return n;
 }
 
 int32_t nextWordStart(const char* text, int32_t position, uint32_t options) {

@@ -13,9 +13,18 @@ namespace orth {
 // Every word the engine scans on its own account fits a buffer of this size (63 characters).
 constexpr int32_t kWordBufferSize = 64;
 
+// The scan through mark-up (skipToWord with ORTH_IGNORE_HTML_MARKUPS_OPT).
+int32_t skipToWordInMarkup(const char* text, int32_t position);
+
 // Start of the next word at or after position, the position of the NUL when there is none,
-// or ORTH_NOT_FOUND_ERR for a negative position.
-int32_t skipToWord(const char* text, int32_t position, uint32_t options);
+// or ORTH_NOT_FOUND_ERR for a negative position. Text without mark-up is scanned in place, as
+// the checker does between every two words.
+inline int32_t skipToWord(const char* text, int32_t position, uint32_t options) {
+    if (position < 0) return ORTH_NOT_FOUND_ERR;
+    if (options & ORTH_IGNORE_HTML_MARKUPS_OPT) return skipToWordInMarkup(text, position);
+    while (!isAlnum(text[position]) && text[position]) ++position;
+    return position;
+}
 
 // Start of the word at or after position, with the word (cut to size - 1 characters) in buffer;
 // ORTH_NOT_FOUND_ERR when there is none. A size below 1 leaves buffer untouched. The length of
@@ -23,8 +32,33 @@ int32_t skipToWord(const char* text, int32_t position, uint32_t options);
 int32_t getWord(const char* text, int32_t position, uint32_t options, char* buffer, int32_t size,
                 int32_t* length = nullptr);
 
+// cutWord from the nth character of the word at p on, the first n copied already and none of
+// them joining the word.
+int32_t cutWordFrom(const char* p, int32_t n, char* buffer, int32_t size, int32_t* length);
+int32_t cutShortWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length);
+
 // The same for a start that skipToWord found: a word character, the options already applied.
-int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length = nullptr);
+// Most words are letters and digits up to a character that cannot join them to more; they are
+// cut in place, the others in a call.
+inline int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t size, int32_t* length = nullptr) {
+    if (size < 2) return cutShortWord(text, start, buffer, size, length);
+    const char* p = text + start;
+    const int32_t limit = size - 1;
+    buffer[0] = p[0];
+    int32_t n = 1;
+    while (n < limit && isAlnum(p[n])) {
+        buffer[n] = p[n];
+        ++n;
+    }
+    const char c = p[n];
+    if (n < limit && (c == '.' || c == '-' || isApostrophe(c))) {
+        cutWordFrom(p, n, buffer, size, length);
+        return start;
+    }
+    buffer[n] = '\0';
+    if (length) *length = n;
+    return start;
+}
 
 // Start of the word that follows the word at or after position, or ORTH_NOT_FOUND_ERR.
 int32_t nextWordStart(const char* text, int32_t position, uint32_t options);

@@ -56,6 +56,23 @@ int32_t BufferedFile::read(void* bytes, int32_t n) {
     auto* out = static_cast<unsigned char*>(bytes);
     int32_t done = 0;
     while (done < n) {
+        if (readPosition_ == bufferCount_ && n - done >= kBufferSize) {
+            // What is left would fill the buffer: it goes straight to the caller, in one read
+            // from the platform instead of one for every buffer's worth.
+            if (failed_) break;
+            bufferStart_ += bufferCount_;
+            bufferCount_ = 0;
+            readPosition_ = 0;
+            const int32_t got = platform::readFile(handle_, out + done, n - done);
+            if (got < 0) {
+                failed_ = true;
+                break;
+            }
+            if (got == 0) break;
+            bufferStart_ += got;
+            done += got;
+            continue;
+        }
         if (readPosition_ == bufferCount_ && !refill()) break;
         int32_t chunk = bufferCount_ - readPosition_;
         if (chunk > n - done) chunk = n - done;

@@ -1,5 +1,6 @@
 #include "lexicon/compressed_lexicon.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -65,7 +66,7 @@ void releaseContents(CompressedLexicon& lex) {
         release(lex.segments[i]->words);
     }
     release(lex.segments);
-    release(lex.keys);
+    release(lex.keyTable);
     for (DescriptorBlock* b = lex.arena; b;) {
         DescriptorBlock* next = b->next;
         release(b);
@@ -250,20 +251,21 @@ private:
             lex_.segments[i] = d;
             lex_.segmentCount = i + 1;
         }
-        // The keys side by side and a hash table of them, in one block: the look-up of a key
-        // is made for every word checked.
+        // A hash table of the keys and the keys side by side, in one block: the look-up of a
+        // key is made for every word checked. Each entry holds its key beside the index, so that
+        // a look-up reads one place of memory, not two.
         uint32_t tableSize = 16;
         while (tableSize < 2 * count) tableSize *= 2;
-        lex_.keys = allocateArray<uint32_t>(count + tableSize);
-        if (!lex_.keys) return outOfMemory();
-        lex_.keyTable = lex_.keys + count;
+        lex_.keyTable = allocateArray<uint64_t>(tableSize + (count + 1) / 2);
+        if (!lex_.keyTable) return outOfMemory();
+        lex_.keys = reinterpret_cast<uint32_t*>(lex_.keyTable + tableSize);
         lex_.keyTableMask = tableSize - 1;
-        std::memset(lex_.keyTable, 0, sizeof(uint32_t) * tableSize);
+        std::memset(lex_.keyTable, 0, sizeof(uint64_t) * tableSize);
         for (uint32_t i = 0; i < count; ++i) {
             lex_.keys[i] = packedKey(lex_.segments[i]->key);
             uint32_t h = keyHash(lex_.keys[i]) & lex_.keyTableMask;
             while (lex_.keyTable[h]) h = (h + 1) & lex_.keyTableMask;
-            lex_.keyTable[h] = i + 1;
+            lex_.keyTable[h] = (uint64_t{lex_.keys[i]} << 32) | (i + 1);
         }
         return 0;
     }
@@ -356,15 +358,15 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
         closeBufferedFile(file);
         return ORTH_BAD_FORMAT_ERR;
     }
-    auto* lex = static_cast<CompressedLexicon*>(allocate(sizeof(CompressedLexicon)));
+    // Zeroed as it is allocated: the record is too large for a temporary on a small thread
+    // stack, and most of it is the remembered answers, whose pages a short check never touches.
+    static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
+    auto* lex = static_cast<CompressedLexicon*>(allocateZeroed(sizeof(CompressedLexicon)));
     if (!lex) {
         writeLog("%s: out of memory", path);
         closeBufferedFile(file);
         return ORTH_OUT_OF_MEMORY_ERR;
     }
-    // Zeroed in place: the record is too large for a temporary on a small thread stack.
-    static_assert(std::is_trivial_v<CompressedLexicon>, "all zero bytes must be an empty record");
-    std::memset(static_cast<void*>(lex), 0, sizeof *lex);
     const auto storage = reinterpret_cast<uintptr_t>(lex->rememberedStorage);
     lex->remembered = reinterpret_cast<RememberedSet*>((storage + 63) & ~uintptr_t{63});
     std::strncpy(lex->path, path, sizeof lex->path - 1);
@@ -398,9 +400,9 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
 int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
     const uint32_t wanted = packedKey(key);
     for (uint32_t h = keyHash(wanted) & lex.keyTableMask;; h = (h + 1) & lex.keyTableMask) {
-        const uint32_t slot = lex.keyTable[h];
-        if (slot == 0) return -1;
-        if (lex.keys[slot - 1] == wanted) return static_cast<int32_t>(slot - 1);
+        const uint64_t entry = lex.keyTable[h];
+        if (entry == 0) return -1;
+        if (entry >> 32 == wanted) return static_cast<int32_t>(static_cast<uint32_t>(entry) - 1);
     }
 }
 
@@ -408,43 +410,46 @@ namespace {
 void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d);
 
 // Without a cache budget every segment once read stays, and a text soon needs many of the
-// segments that lie near one it needs. Opening the file costs more than reading a few kilobytes
-// of it, so each opening also reads the absent segments that follow, up to this many bytes.
-constexpr uint32_t kReadAhead = 4096;
+// segments that lie near one it needs. Opening the file costs more than reading some kilobytes
+// of it, so each opening also reads the absent segments that follow, up to this many bytes,
+// in one read.
+constexpr uint32_t kReadAhead = 32768;
 
 // Reads the absent segments after d (just read from file) into blocks of their own, as their own
 // loads would. One that cannot be had stays absent: its first look-up loads it, and says what is
-// wrong, as ever. The segments of short keys are passed over: a check answers their words from
-// the index alone.
+// wrong, as ever. The segments of short keys are read past and not kept: a check answers their
+// words from the index alone.
 void readAhead(CompressedLexicon& lex, BufferedFile* file, const SegmentDescriptor& d) {
     const int32_t at = findSegment(lex, d.key);
     if (at < 0) return;
-    uint32_t end = d.offset + d.length, taken = 0;
-    for (uint32_t i = static_cast<uint32_t>(at) + 1; i < lex.segmentCount; ++i) {
-        SegmentDescriptor& next = *lex.segments[i];
-        if (next.data || next.length == 0 || next.offset != end || next.length > kReadAhead - taken) return;
+    uint32_t end = d.offset + d.length, span = 0, last = static_cast<uint32_t>(at);
+    for (uint32_t i = last + 1; i < lex.segmentCount; ++i) {
+        const SegmentDescriptor& next = *lex.segments[i];
+        if (next.data || next.length == 0 || next.offset != end || next.length > kReadAhead - span) break;
         end += next.length;
-        taken += next.length;
-        if (std::memchr(next.key.bytes, 0, kSegmentKeySize)) {
-            unsigned char skipped[256];
-            for (uint32_t left = next.length; left > 0;) {
-                const int32_t n = static_cast<int32_t>(left < sizeof skipped ? left : sizeof skipped);
-                if (file->read(skipped, n) != n) return;
-                left -= static_cast<uint32_t>(n);
-            }
-            continue;
-        }
-        auto* bytes = static_cast<unsigned char*>(allocate(next.length));
-        if (!bytes) return;
-        if (file->read(bytes, static_cast<int32_t>(next.length)) != static_cast<int32_t>(next.length)) {
-            release(bytes);
-            return;
-        }
-        next.data = bytes;
+        span += next.length;
+        last = i;
+    }
+    if (span == 0) return;
+    auto* bytes = static_cast<unsigned char*>(allocate(span));
+    if (!bytes) return;
+    const int32_t got = file->read(bytes, static_cast<int32_t>(span));
+    uint32_t from = 0;
+    for (uint32_t i = static_cast<uint32_t>(at) + 1; i <= last; ++i) {
+        SegmentDescriptor& next = *lex.segments[i];
+        if (from + next.length > static_cast<uint32_t>(got < 0 ? 0 : got)) break;
+        const unsigned char* source = bytes + from;
+        from += next.length;
+        if (std::memchr(next.key.bytes, 0, kSegmentKeySize)) continue;
+        auto* own = static_cast<unsigned char*>(allocate(next.length));
+        if (!own) break;
+        std::memcpy(own, source, next.length);
+        next.data = own;
         next.lastUse = lex.useClock;
         next.jumpsPending = true;
         linkMostRecent(lex, next);
     }
+    release(bytes);
 }
 }  // namespace
 
@@ -456,7 +461,9 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
             d.jumpsPending = false;
             buildJumps(lex, d);
         }
-        if (lex.mostRecent != &d) {
+        // Only eviction reads the order of use, and without a budget nothing is evicted: the
+        // move would touch two more descriptors for nothing.
+        if (lex.cacheBudget > 0 && lex.mostRecent != &d) {
             unlinkSegment(lex, d);
             linkMostRecent(lex, d);
         }
@@ -775,6 +782,37 @@ unsigned char highestMatch(unsigned char want, bool caseSensitive) {
     return caseSensitive ? want : static_cast<unsigned char>(toLower(static_cast<char>(want)));
 }
 
+// The first of n ascending bytes that is not below c, or n.
+uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) {
+    return static_cast<uint32_t>(std::lower_bound(bytes, bytes + n, c) - bytes);
+}
+
+// searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
+// bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
+// without repeats, so at most one of each can match, and it is found by halving.
+bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word) {
+    const SegmentJumps* j = d.jumps;
+    const char* tail = word + kSegmentKeySize;
+    const auto want0 = static_cast<unsigned char>(tail[0]), want1 = static_cast<unsigned char>(tail[1]),
+               want2 = static_cast<unsigned char>(tail[2]);
+    const uint32_t r = firstNotBelow(j->runByte, j->runCount, want0);
+    if (r == j->runCount || j->runByte[r] != want0) return false;
+    const uint32_t firstPart = j->runPart[r], endPart = j->runPart[r + 1];
+    const uint32_t p = firstPart + firstNotBelow(j->partByte + firstPart, endPart - firstPart, want1);
+    if (p == endPart || j->partByte[p] != want1) return false;
+    const uint32_t firstSubpart = j->partSubpart[p], endSubpart = j->partSubpart[p + 1];
+    SearchSink sink(word, true);
+    if (want2 == 0 || firstSubpart == endSubpart) {
+        sink.matched = 1;  // the run's byte, and the predecessor went no further
+        return walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1;
+    }
+    const uint32_t q = firstSubpart + firstNotBelow(j->subpartByte + firstSubpart, endSubpart - firstSubpart, want2);
+    if (q == endSubpart || j->subpartByte[q] != want2) return false;
+    sink.matched = 2;  // the part's two bytes, and the predecessor went no further
+    const uint32_t end = q + 1 < endSubpart ? j->subpartOffset[q + 1] : j->partOffset[p + 1];
+    return walkSegment(lex, d, sink, j->subpartOffset[q], end, nullptr, 2) == 1;
+}
+
 // The search of a present segment for a word with its key: through the jumps where it has them,
 // else the whole segment. The words are in ascending order, so every word before a run (or a part)
 // whose first byte (or two) can match has a lower byte there: it matches nothing and stops nothing,
@@ -797,6 +835,7 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
         return walkSegment(lex, d, sink, 0, j->partOffset[0]) == 1;
     }
     const auto want1 = static_cast<unsigned char>(tail[1]);
+    if (caseSensitive && want1 != 0) return searchSegmentExactly(lex, d, word);
     const unsigned char highest0 = highestMatch(want0, caseSensitive), highest1 = highestMatch(want1, caseSensitive);
     for (uint16_t r = 0; r < j->runCount && j->runByte[r] <= highest0; ++r) {
         if (!canMatch(j->runByte[r], want0, caseSensitive)) continue;

@@ -108,8 +108,8 @@ struct RememberedSet {
 
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
-    uint32_t* keys;                // the same keys packed (packedKey), side by side
-    uint32_t* keyTable;            // open addressing on the packed key: index + 1, or 0 for none
+    uint32_t* keys;                // the same keys packed (packedKey), side by side, after keyTable
+    uint64_t* keyTable;            // open addressing: packed key << 32 | index + 1, or 0 for none
     uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body

@@ -187,6 +187,7 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
     // over that word and the white space before it, and finds the same words. Mark-up could put
     // that byte inside a tag, so then the text starts at the start of the input.
     size_t base = 0, resume = 0;
+    size_t swept = 0;  // the start of the word last reported, until base moves on its own
     char word[64];
     char replacement[64];
     std::string line;
@@ -245,9 +246,13 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
             resume = cursor;
             const size_t s = start - origin;  // where the word lies in text
             if (!markup) {
+                // No separating byte lies after base and before the word last reported (base
+                // went to the last one), nor in that word, so the walk back ends there.
+                const size_t floor = std::max(base, swept) - origin;
                 size_t b = s;
-                while (b > base - origin && !separates(text[b - 1])) --b;
-                if (b > base - origin) base = origin + b - 1;
+                while (b > floor && !separates(text[b - 1])) --b;
+                if (b > floor) base = origin + b - 1;
+                swept = start;
             }
             // A word cut short by a character the engine cannot hold is not the writer's mistake.
             if (touchesUnheld(text, s, length)) continue;
@@ -340,6 +345,7 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
             if (keep != std::string::npos) {
                 base = origin + keep;
                 resume = std::max(resume, end);
+                swept = 0;
             }
         }
         text.erase(0, base - origin);
