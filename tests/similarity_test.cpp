@@ -183,8 +183,10 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
                         const int16_t exact = orth::typographicalScore(p.c_str(), key);
                         ASSERT_EQ(score(key), exact) << p << " / " << key;
                         const uint32_t packed = uint32_t{static_cast<unsigned char>(a)} << 16 |
-                                                uint32_t{static_cast<unsigned char>(b)} << 8 | static_cast<unsigned char>(c);
-                        ASSERT_EQ(score.reaches(packed), exact >= threshold) << p << " / " << key << " at " << threshold;
+                                                uint32_t{static_cast<unsigned char>(b)} << 8 |
+                                                static_cast<unsigned char>(c);
+                        ASSERT_EQ(score.reaches(packed), exact >= threshold)
+                            << p << " / " << key << " at " << threshold;
                         ++compared;
                     }
         }
@@ -219,17 +221,19 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
             for (size_t i = 0; i < candidates.size(); ++i) {
                 const std::string& c = candidates[i];
                 int32_t shared = 0;
-                while (before && shared < static_cast<int32_t>(before->size()) && (*before)[shared] == c[shared]) ++shared;
+                while (before && shared < static_cast<int32_t>(before->size()) && (*before)[shared] == c[shared])
+                    ++shared;
                 before = &c;
                 // Floors mostly rise, as in a filling list, and sometimes fall, as after a removal.
                 const int floor = floors[(i / 7 + (i % 11 == 0 ? 3 : 0)) % std::size(floors)];
                 const int16_t exact = function(word, c.c_str());
-                const bool ascii = std::all_of(c.begin(), c.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+                const bool ascii =
+                    std::all_of(c.begin(), c.end(), [](char b) { return static_cast<unsigned char>(b) < 0x80; });
                 if (ascii && walked.outOfReach(static_cast<int32_t>(c.size()), floor)) {
                     EXPECT_LE(exact, floor) << word << " / " << c << " floor " << floor << ", by length";
                 }
-                for (int16_t got : {walked.next(c.c_str(), static_cast<int32_t>(c.size()), shared, floor),
-                                    given(c.c_str(), floor)}) {
+                for (int16_t got :
+                     {walked.next(c.c_str(), static_cast<int32_t>(c.size()), shared, floor), given(c.c_str(), floor)}) {
                     if (exact > floor)
                         EXPECT_EQ(got, exact) << word << " / " << c << " floor " << floor;
                     else

@@ -189,7 +189,8 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
             if ((packed & 0xFF) == 0) {
                 // A word of one or two letters, often too short to beat a full list.
                 const int32_t length = text[1] ? 2 : 1;
-                const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
+                const bool ascii =
+                    static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
                 if (ascii && wordScore.outOfReach(length, list.floor())) continue;
                 if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
                 continue;

@@ -205,7 +205,9 @@ int16_t phoneticScore(const char* word, const char* candidate) {
 }
 
 Scorer::Scorer(ScoreFunction function, const char* word)
-    : function_(function), word_(word), phonetic_(function == phoneticScore),
+    : function_(function),
+      word_(word),
+      phonetic_(function == phoneticScore),
       typographical_(function == typographicalScore || phonetic_),
       wordLength_(static_cast<int32_t>(std::strlen(word))) {
     for (const char* p = word; *p && wordAscii_; ++p) wordAscii_ = static_cast<unsigned char>(*p) < 0x80;
@@ -255,7 +257,8 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
     // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
     const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
-    const uint32_t low = static_cast<uint32_t>(walk.reachFrom), span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
+    const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
+                   span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
     uint32_t carried = static_cast<uint32_t>(walk.carried);
     while (at + 1 < count && ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) {
         ++at;
@@ -378,9 +381,8 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
 
 template <class ScoreOne>
 [[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
-                                                     const uint8_t* length, const uint8_t* shared,
-                                                     const uint8_t* ascii, uint32_t count, SuggestionList& list,
-                                                     ScoreOne scoreOne) {
+                                                     const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
+                                                     uint32_t count, SuggestionList& list, ScoreOne scoreOne) {
     int floor = list.floor();
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
@@ -397,17 +399,19 @@ template <class ScoreOne>
 void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                          const uint8_t* ascii, uint32_t count, SuggestionList& list) {
     if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        runSorted(walk_, text, offset, length, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
-            return next(candidate, length[i], shared[i], floor, ascii[i]);
-        });
+        runSorted(walk_, text, offset, length, shared, ascii, count, list,
+                  [&](uint32_t i, const char* candidate, int floor) {
+                      return next(candidate, length[i], shared[i], floor, ascii[i]);
+                  });
         return;
     }
     // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
     Walk walk = walk_;
-    runSorted(walk, text, offset, length, shared, ascii, count, list, [&](uint32_t i, const char* candidate, int floor) {
-        return ascii[i] ? compare<true>(walk, candidate, length[i], shared[i], floor)
-                        : compare<false>(walk, candidate, length[i], shared[i], floor);
-    });
+    runSorted(walk, text, offset, length, shared, ascii, count, list,
+              [&](uint32_t i, const char* candidate, int floor) {
+                  return ascii[i] ? compare<true>(walk, candidate, length[i], shared[i], floor)
+                                  : compare<false>(walk, candidate, length[i], shared[i], floor);
+              });
     walk_ = walk;
     // The states are of a candidate that previous_ does not hold, and its bytes were not
     // looked at for high ones.

@@ -43,14 +43,14 @@ public:
     int16_t operator()(const char* key) const;
     // Whether the key packed as the index packs it scores threshold or more.
     bool reaches(uint32_t packed) const {
-        const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
+        const uint32_t sum = entries(packed);
         if (sum >= kShares) return compared(packed) >= threshold_;
         // A sum of 0 scores 0; any other scores (sum + rest50_) / positions, rounded down.
         return sum ? static_cast<int32_t>(sum + rest50_) >= needed_ : threshold_ <= 0;
     }
     // The key packed as the index packs it: its first byte in bits 16..23.
     int16_t operator()(uint32_t packed) const {
-        const uint32_t sum = byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
+        const uint32_t sum = entries(packed);
         if (sum >= kShares) return compared(packed);
         if (sum == 0) return 0;
         // (sum + rest50_) / positions_, by a multiplication: the quotient stays below 2^16.
@@ -61,6 +61,9 @@ private:
     // Set in an entry whose byte shares a base with the word's character at the entry's offset
     // or a neighbouring one; the three similarities never add up to it.
     static constexpr uint16_t kShares = 0x100;
+    uint32_t entries(uint32_t packed) const {
+        return byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
+    }
     int16_t compared(uint32_t packed) const;
 
     const char* word_;
@@ -69,7 +72,7 @@ private:
     // the byte's (0 past the word's end), with kShares added when the byte shares.
     uint16_t byte_[3][256];
     uint32_t rest50_ = 0;
-    uint64_t reciprocal_ = 0;  // 2^32 / positions, rounded up
+    uint64_t reciprocal_ = 0;     // 2^32 / positions, rounded up
     int32_t threshold_, needed_;  // threshold * positions
     // The comparison after its first step for the key bytes firstPair_ (the first two, packed),
     // and whether it goes on from there.
@@ -77,7 +80,6 @@ private:
     mutable ScoreState afterFirst_{};
     mutable bool firstGoesOn_ = false;
 };
-
 
 // A score function bound to one misspelled word, for walks that score a whole lexicon against
 // it: what depends on the word alone (its length, its phonetic code) is worked out once, and
@@ -102,10 +104,10 @@ public:
     // Gives every word of a sorted run to next() and each score above the list's floor to
     // insertSuggestion. After a word scores no higher than the floor, the words after it that
     // share the bytes which put it out of reach, have a length that keeps them there and are
-    // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to next(). Word i starts at
-    // text + offset[i], is length[i] bytes long and shares shared[i] bytes with word i - 1;
-    // ascii[i] says whether it is plain ASCII. For the typographical score of a plain ASCII word
-    // this is done in one loop, with the comparison's state kept at hand.
+    // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to
+    // next(). Word i starts at text + offset[i], is length[i] bytes long and shares shared[i]
+    // bytes with word i - 1; ascii[i] says whether it is plain ASCII. For the typographical score
+    // of a plain ASCII word this is done in one loop, with the comparison's state kept at hand.
     void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                      const uint8_t* ascii, uint32_t count, SuggestionList& list);
 
