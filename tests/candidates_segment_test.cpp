@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "clx_fixture.h"
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
-#include "test_suggestion_list.h"
 #include "support.h"
-#include "clx_fixture.h"
+#include "test_suggestion_list.h"
 
 using namespace orth;
 using namespace orthtest;
@@ -194,15 +194,17 @@ void referencePatternWalk(CompressedLexicon& lex, const char* pattern, bool case
 
 }  // namespace
 
-// Keys that differ from a pattern only where its '?' is, keys holding a literal '?' (which the
-// case-sensitive walk compares byte for byte and may stop at), capitals, short keys; lists with
-// little room, and a list full before the walk begins.
+// Keys that differ from a pattern only where its '?' is, keys and words holding a literal '?'
+// (which the case-sensitive walk compares byte for byte and may stop at), capitals, short keys;
+// lists with little room, and a list full before the walk begins.
 TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
-    std::vector<std::string> words = {"a", "ab", "ac", "B", "abc", "abcd", "abd", "abde", "aBc", "aBcd", "acc",
-                                      "accd", "axc", "axcd", "a?c", "a?cd", "a?d", "a?z", "a?zd", "?bc", "?bcd",
-                                      "?bd", "?xc", "bbc", "bbcd", "Bbc", "Bbcd", "xbc", "xbcd", "zbc", "zbcd",
-                                      "abz", "abzd", "ab?", "ab?d", "cab", "cabd", "dab", "dabd", "Abc", "Abcd",
-                                      "bcd", "bcde", "bc?", "bc?e", "acd", "acde", "zz", "zzz", "zzzd", "?y", "axz", "axzd"};
+    std::vector<std::string> words = {"a", "ab", "ac", "B", "abc", "abcd", "abd", "abde", "aBc", "aBcd", "acc", "accd",
+                                      "axc", "axcd", "a?c", "a?cd", "a?d", "a?z", "a?zd", "?bc", "?bcd", "?bd", "?xc",
+                                      "bbc", "bbcd", "Bbc", "Bbcd", "xbc", "xbcd", "zbc", "zbcd", "abz", "abzd", "ab?",
+                                      "ab?d", "cab", "cabd", "dab", "dabd", "Abc", "Abcd", "bcd", "bcde", "bc?", "bc?e",
+                                      "acd", "acde", "zz", "zzz", "zzzd", "?y", "axz", "axzd",
+                                      // one key's run, with a literal '?' where patterns have theirs
+                                      "abc?e", "abc?f", "abcde", "abcdf", "abcxe", "abcxef", "abcdef"};
     std::sort(words.begin(), words.end());
     TempDir dir;
     const std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
@@ -210,10 +212,11 @@ TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
     LexiconSlot slot{FreeSlot, nullptr};
     ASSERT_EQ(openCompressedLexicon(slot, clx.c_str(), 0), 0);
     auto& lex = *static_cast<CompressedLexicon*>(slot.record);
-    const char* patterns[] = {"?bc",  "?bcd", "a?c",  "a?cd", "ab?",  "ab?d", "?bd",  "a?d",  "a?z",  "a?zd",
-                              "?Bc",  "A?c",  "aB?",  "?bcD", "a?CD", "b?c",  "b?cd", "bc?",  "bc?e", "?xc",
-                              "?zz",  "zz?",  "zz?d", "z?zd", "?",    "a?",   "?b",   "abc?", "ABC?", "?ab",
-                              "c?b",  "?abd", "ca?d", "ac?",  "ac?e", "x?c",  "?cd",  "b??",  "a?c?", "?xz",  "?xzd"};
+    const char* patterns[] = {"?bc",  "?bcd",  "a?c",   "a?cd",  "ab?",    "ab?d",   "?bd",    "a?d",  "a?z",  "a?zd",
+                              "?Bc",  "A?c",   "aB?",   "?bcD",  "a?CD",   "b?c",    "b?cd",   "bc?",  "bc?e", "?xc",
+                              "?zz",  "zz?",   "zz?d",  "z?zd",  "?",      "a?",     "?b",     "abc?", "ABC?", "?ab",
+                              "c?b",  "?abd",  "ca?d",  "ac?",   "ac?e",   "x?c",    "?cd",    "b??",  "a?c?", "?xz",
+                              "?xzd", "abc?e", "abc?f", "abcd?", "abcx?f", "abc?ef", "abcd?f", "ABC?E"};
     size_t compared = 0;
     for (const char* p : patterns)
         for (bool caseSensitive : {true, false})
@@ -227,11 +230,10 @@ TEST(SegmentPatternWalk, LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch) {
                                                  static_cast<int16_t>(90 + i % 3));
                     EXPECT_EQ(segmentPatternWalk(lex, p, caseSensitive, walked.list), 0);
                     referencePatternWalk(lex, p, caseSensitive, reference.list);
-                    EXPECT_EQ(walked.str(), reference.str())
-                        << p << (caseSensitive ? " exact" : " folded") << " capacity " << capacity
-                        << (fullBefore ? " full" : "");
+                    EXPECT_EQ(walked.str(), reference.str()) << p << (caseSensitive ? " exact" : " folded")
+                                                             << " capacity " << capacity << (fullBefore ? " full" : "");
                     ++compared;
                 }
-    EXPECT_EQ(compared, 41u * 12u);
+    EXPECT_EQ(compared, std::size(patterns) * 12u);
     closeCompressedLexicon(slot.record);
 }

@@ -1,6 +1,7 @@
 // Candidates from a compressed lexicon: walks over its segment index, reading a segment only
 // when its key can lead to a candidate.
 #include <algorithm>
+#include <cstring>
 
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
@@ -25,32 +26,70 @@ struct PatternSearch {
     SuggestionList* list;
 };
 
+// Whether a word's rest (its bytes after the key) passes the pattern's at a fixed character:
+// the words are sorted, so then all later ones do too.
+bool pastPattern(const char* rest, const char* wordRest) {
+    int k = 0;
+    while (rest[k] && rest[k] == wordRest[k]) ++k;
+    return rest[k] != '?' && static_cast<unsigned char>(wordRest[k]) > static_cast<unsigned char>(rest[k]);
+}
+
 int visitPattern(const char*, const char* word, void* data) {
     auto& search = *static_cast<PatternSearch*>(data);
     const char* rest = word + kSegmentKeySize;
     int16_t m = search.caseSensitive ? matchPattern(search.rest, rest) : matchPatternIgnoreCase(search.rest, rest);
     if (m > 0) insertSuggestion(*search.list, word, m);
-    if (search.caseSensitive) {
-        // The words are sorted: once one passes the pattern at a fixed character, all later
-        // ones do too.
-        int k = 0;
-        while (search.rest[k] && search.rest[k] == rest[k]) ++k;
-        if (search.rest[k] != '?' && static_cast<unsigned char>(rest[k]) > static_cast<unsigned char>(search.rest[k]))
-            return -1;
+    return search.caseSensitive && pastPattern(search.rest, rest) ? -1 : 1;
+}
+
+// visitPattern over decoded words, without visiting those that cannot match: only a word of the
+// pattern's length can, and case-sensitively only one of the run whose rests begin with the
+// pattern's rest up to its first '?'. The walk of visitPattern stops where that run ends, or
+// within it at a word with a '?' in that place that passes the pattern after it.
+void walkWords(const SegmentWords& words, const PatternSearch& search) {
+    const char* const pattern = search.rest;
+    const uint32_t length = kSegmentKeySize + static_cast<uint32_t>(std::strlen(pattern));
+    const auto restOf = [&](uint32_t i) { return words.text + words.offset[i] + kSegmentKeySize; };
+    const auto visit = [&](uint32_t i) {
+        if (words.length[i] != length) return;
+        const char* rest = restOf(i);
+        const int16_t m = search.caseSensitive ? matchPattern(pattern, rest) : matchPatternIgnoreCase(pattern, rest);
+        if (m > 0) insertSuggestion(*search.list, rest - kSegmentKeySize, m);
+    };
+    if (!search.caseSensitive) {
+        for (uint32_t i = 0; i < words.count; ++i) visit(i);
+        return;
     }
-    return 1;
+    uint32_t fixed = 0;
+    while (pattern[fixed] && pattern[fixed] != '?') ++fixed;
+    // The first word whose rest is not below the fixed bytes (every word holds the key).
+    uint32_t i = 0, high = words.count;
+    while (i < high) {
+        const uint32_t middle = i + (high - i) / 2;
+        const uint32_t n = words.length[middle] - kSegmentKeySize;
+        const int c = std::memcmp(restOf(middle), pattern, n < fixed ? n : fixed);
+        if (c < 0 || (c == 0 && n < fixed))
+            i = middle + 1;
+        else
+            high = middle;
+    }
+    if (i == words.count || words.length[i] < kSegmentKeySize + fixed || std::memcmp(restOf(i), pattern, fixed) != 0)
+        return;
+    // The run goes on while a word shares the key and the fixed bytes with the one before it.
+    for (const uint32_t first = i; i < words.count && (i == first || words.shared[i] >= kSegmentKeySize + fixed); ++i) {
+        visit(i);
+        if (pattern[fixed] == '?' && restOf(i)[fixed] == '?' && pastPattern(pattern, restOf(i))) return;
+    }
 }
 
 int16_t walkSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, const char* pattern, bool caseSensitive,
                     SuggestionList& list) {
     if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
     PatternSearch search{pattern + kSegmentKeySize, caseSensitive, &list};
-    if (const SegmentWords* words = segmentWords(lexicon, segment)) {
-        for (uint32_t i = 0; i < words->count; ++i)
-            if (visitPattern(nullptr, words->text + words->offset[i], &search) < 0) break;
-    } else {
+    if (const SegmentWords* words = segmentWords(lexicon, segment))
+        walkWords(*words, search);
+    else
         decodeSegment(lexicon, segment, nullptr, visitPattern, &search);
-    }
     return 0;
 }
 
