@@ -128,6 +128,24 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
             stop = firstLongKeyFrom(lexicon, (packed & 0xFFFF00) + 0x100);
         }
     }
+    if (wild == 1 || wild == 2) {
+        // The keys that can match lie together in the index, among those with the pattern's
+        // first byte (and second, for a '?' in third place): they are read there in order.
+        const uint32_t* keys = lexicon.keys;
+        const uint32_t low = wild == 1 ? packed & 0xFF0000 : packed & 0xFFFF00;
+        const uint32_t beyond = low + (wild == 1 ? 0x10000u : 0x100u);
+        uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + lexicon.segmentCount, low) - keys);
+        const uint32_t end = std::min(
+            stop, static_cast<uint32_t>(std::lower_bound(keys + at, keys + lexicon.segmentCount, beyond) - keys));
+        for (; at < end; ++at) {
+            const uint32_t key = keys[at];
+            if ((key & 0xFF) == 0) continue;  // a short key, which a pattern this long never matches
+            if (wild == 1 && (key & 0xFF) != (packed & 0xFF)) continue;
+            if (int16_t e = walkSegment(lexicon, *lexicon.segments[at], pattern, caseSensitive, list); e < 0) return e;
+            if (list.full()) return 0;
+        }
+        return 0;
+    }
     const int shift = wild < 0 ? 0 : 8 * (kSegmentKeySize - 1 - wild);
     const uint32_t last = wild < 0 ? 0 : 255;
     for (uint32_t c = 0; c <= last; ++c) {
