@@ -14,9 +14,9 @@ namespace {
 // A key of fewer than three characters is a whole word of one or two letters.
 bool isShortKey(const SegmentKey& key) { return key.bytes[2] == 0; }
 
-// The key as a string (the short keys are NUL-padded already).
-void keyText(const SegmentKey& key, char* text) {
-    for (int k = 0; k < kSegmentKeySize; ++k) text[k] = static_cast<char>(key.bytes[k]);
+// A key packed as the index packs it, as a string (the short keys are NUL-padded already).
+void keyText(uint32_t packed, char* text) {
+    for (int k = 0; k < kSegmentKeySize; ++k) text[k] = static_cast<char>(packed >> (8 * (kSegmentKeySize - 1 - k)));
     text[kSegmentKeySize] = 0;
 }
 
@@ -34,12 +34,18 @@ bool pastPattern(const char* rest, const char* wordRest) {
     return rest[k] != '?' && static_cast<unsigned char>(wordRest[k]) > static_cast<unsigned char>(rest[k]);
 }
 
+// A word of the segment goes to the list when it matches the pattern.
+void offer(const PatternSearch& search, const char* word) {
+    const char* rest = word + kSegmentKeySize;
+    const int16_t m =
+        search.caseSensitive ? matchPattern(search.rest, rest) : matchPatternIgnoreCase(search.rest, rest);
+    if (m > 0) insertSuggestion(*search.list, word, m);
+}
+
 int visitPattern(const char*, const char* word, void* data) {
     auto& search = *static_cast<PatternSearch*>(data);
-    const char* rest = word + kSegmentKeySize;
-    int16_t m = search.caseSensitive ? matchPattern(search.rest, rest) : matchPatternIgnoreCase(search.rest, rest);
-    if (m > 0) insertSuggestion(*search.list, word, m);
-    return search.caseSensitive && pastPattern(search.rest, rest) ? -1 : 1;
+    offer(search, word);
+    return search.caseSensitive && pastPattern(search.rest, word + kSegmentKeySize) ? -1 : 1;
 }
 
 // visitPattern over decoded words, without visiting those that cannot match: only a word of the
@@ -51,10 +57,7 @@ void walkWords(const SegmentWords& words, const PatternSearch& search) {
     const uint32_t length = kSegmentKeySize + static_cast<uint32_t>(std::strlen(pattern));
     const auto restOf = [&](uint32_t i) { return words.text + words.offset[i] + kSegmentKeySize; };
     const auto visit = [&](uint32_t i) {
-        if (words.length[i] != length) return;
-        const char* rest = restOf(i);
-        const int16_t m = search.caseSensitive ? matchPattern(pattern, rest) : matchPatternIgnoreCase(pattern, rest);
-        if (m > 0) insertSuggestion(*search.list, rest - kSegmentKeySize, m);
+        if (words.length[i] == length) offer(search, words.text + words.offset[i]);
     };
     if (!search.caseSensitive) {
         for (uint32_t i = 0; i < words.count; ++i) visit(i);
@@ -146,11 +149,11 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
         }
         return 0;
     }
-    const int shift = wild < 0 ? 0 : 8 * (kSegmentKeySize - 1 - wild);
-    const uint32_t last = wild < 0 ? 0 : 255;
+    // A '?' in first place leaves the keys spread over the index: each is looked up. Beyond the
+    // key there is one.
+    const uint32_t last = wild == 0 ? 255 : 0;
     for (uint32_t c = 0; c <= last; ++c) {
-        const uint32_t key = packed | c << shift;
-        if ((key & 0xFF) == 0) continue;  // a short key, which a pattern this long never matches
+        const uint32_t key = packed | c << 16;
         const SegmentKey k{{static_cast<unsigned char>(key >> 16), static_cast<unsigned char>(key >> 8),
                             static_cast<unsigned char>(key)}};
         const int32_t index = findSegment(lexicon, k);
@@ -199,7 +202,7 @@ int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool
         const unsigned char* key = segment.key.bytes;
         if (isShortKey(segment.key)) {
             char text[kSegmentKeySize + 1];
-            keyText(segment.key, text);
+            keyText(packedKey(segment.key), text);
             int16_t m = caseSensitive ? matchPattern(pattern, text) : matchPatternIgnoreCase(pattern, text);
             if (m > 0) insertSuggestion(list, text, 100);
             continue;
@@ -229,30 +232,30 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
     const int threshold = 100 - depth;
     const KeyScorer keyScorer(prefix, threshold);
-    // The typographical score of a key is worked out only as far as the threshold needs (no key
-    // scores below 0, so at a threshold of 0 or less every segment is read).
+    // No key scores below 0, so at a threshold of 0 or less every segment is read.
     const bool everyKey = threshold <= 0 && (score == typographicalScore || score == phoneticScore);
-    const bool typographical = score == typographicalScore && !everyKey;
     Scorer wordScore(score, word);
     ScoredSearch search{&wordScore, &list};
     const uint32_t* keys = lexicon.keys;
     for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
         const uint32_t packed = keys[i];
-        if (typographical && (packed & 0xFF) != 0) {
-            if (!keyScorer.reaches(packed)) continue;
-        } else if ((packed & 0xFF) == 0 || !everyKey) {
-            const char text[kSegmentKeySize + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
-                                                    static_cast<char>(packed), 0};
-            if ((packed & 0xFF) == 0) {
-                // A word of one or two letters, often too short to beat a full list.
-                const int32_t length = text[1] ? 2 : 1;
-                const bool ascii =
-                    static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
-                if (ascii && wordScore.outOfReach(length, list.floor())) continue;
-                if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
-                continue;
+        char text[kSegmentKeySize + 1];
+        if ((packed & 0xFF) == 0) {
+            // A word of one or two letters, often too short to beat a full list.
+            keyText(packed, text);
+            const int32_t length = text[1] ? 2 : 1;
+            const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
+            if (ascii && wordScore.outOfReach(length, list.floor())) continue;
+            if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
+            continue;
+        }
+        if (!everyKey) {
+            if (score == typographicalScore) {
+                if (!keyScorer.reaches(packed)) continue;
+            } else {
+                keyText(packed, text);
+                if (score(prefix, text) < threshold) continue;
             }
-            if (score(prefix, text) < threshold) continue;
         }
         SegmentDescriptor& segment = *lexicon.segments[i];
         if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
