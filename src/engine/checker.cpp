@@ -214,7 +214,9 @@ int16_t checkIn(Context& ctx, const char* word, int32_t whole, int32_t at, const
 bool pieceCorrect(Context& ctx, int32_t at, int32_t length, const LexiconList& list, uint32_t options) {
     if (length == 0) return true;  // an empty part has nothing to be wrong with
     if (!ctx.knownCleared) {
-        memset(ctx.known, 0, sizeof ctx.known);
+        // Every piece lies within the top-level word: only those answers are ever read.
+        const size_t whole = strlen(ctx.base);
+        for (size_t start = 0; start < whole; ++start) memset(ctx.known[start], 0, whole - start);
         ctx.knownCleared = true;
     }
     uint8_t& known = ctx.known[at][length - 1];
@@ -487,6 +489,26 @@ bool mayLookOnly(uint32_t options) {
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
+// settlePlainWord for a list that holds one lexicon, a main dictionary: the question most texts
+// ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
+// look-ups are asked of it directly.
+[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const char* word, int32_t length,
+                                                     bool caseSensitive, char* replacement, int32_t size) {
+    if (!plainWord(word, length)) return false;
+    if (replacement) {
+        const int32_t n = length < size - 1 ? length : size - 1;
+        moveBytes(replacement, word, static_cast<size_t>(n));
+        replacement[n] = '\0';
+    }
+    if (findCompressedWord(main, word, length, caseSensitive) > 0) return true;
+    if (!caseSensitive || !isUpper(word[0])) return false;
+    char lowered[kWordBufferSize];
+    memcpy(lowered, word, static_cast<size_t>(length));
+    lowered[0] = toLower(word[0]);
+    lowered[length] = '\0';
+    return findCompressedWord(main, lowered, length, caseSensitive) > 0;
+}
+
 }  // namespace
 
 namespace {
@@ -547,6 +569,10 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     // The word buffer holds each word whole (scanned characters) and the replacement is apart
     // from it, so only the word itself decides whether it is settled by its look-ups.
     const bool lookOnly = mayLookOnly(options) && !rewritten;
+    CompressedLexicon* const main = lookOnly && list.count == 1 && list.slots[0].kind == CompressedLexiconKind
+                                        ? static_cast<CompressedLexicon*>(list.slots[0].record)
+                                        : nullptr;
+    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
     // A buffer of full size that the checks leave alone holds each word as the text does, so the
     // previous word of this call is where the text holds it, and its length is known: it is not
     // copied, and it is compared with the next word only when the two are of one length.
@@ -556,8 +582,14 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     for (;;) {
         splitOffset = 0;
         int16_t result;
-        if (!lookOnly || !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result))
+        if (main) {
+            result = settlePlainInMain(*main, wordBuffer, scanned, caseSensitive, replacement, replacementSize)
+                         ? 0
+                         : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+        } else if (!lookOnly ||
+                   !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
             result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+        }
         if (doubled && wordBuffer[0] &&
             (inPlace ? priorLength == scanned && sameCharacters(wordBuffer, prior, scanned, options)
                      : sameWord(wordBuffer, previous, options)) &&

@@ -46,10 +46,32 @@ inline int32_t cutWord(const char* text, int32_t start, char* buffer, int32_t si
     const int32_t limit = size - 1;
     buffer[0] = p[0];
     int32_t n = 1;
+    // Four characters a round while the limit is that far: a character is read only after the
+    // one before it proved to be a letter or digit, so the scan never passes the text's end.
+    for (; n + 4 <= limit; n += 4) {
+        if (!isAlnum(p[n])) goto cut;
+        buffer[n] = p[n];
+        if (!isAlnum(p[n + 1])) {
+            n += 1;
+            goto cut;
+        }
+        buffer[n + 1] = p[n + 1];
+        if (!isAlnum(p[n + 2])) {
+            n += 2;
+            goto cut;
+        }
+        buffer[n + 2] = p[n + 2];
+        if (!isAlnum(p[n + 3])) {
+            n += 3;
+            goto cut;
+        }
+        buffer[n + 3] = p[n + 3];
+    }
     while (n < limit && isAlnum(p[n])) {
         buffer[n] = p[n];
         ++n;
     }
+cut:
     const char c = p[n];
     if (n < limit && (c == '.' || c == '-' || isApostrophe(c))) {
         cutWordFrom(p, n, buffer, size, length);

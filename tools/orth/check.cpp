@@ -229,11 +229,13 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
         raw.erase(0, cut);
         const size_t end = origin + text.size();
         size_t cursor = resume;
+        // A word list shows no replacement, and the checks find the same problems without one.
+        const bool list = settings.format == Format::List;
         while (cursor < end) {
             replacement[0] = 0;
             int32_t at = static_cast<int32_t>(cursor - base);
             int16_t r = ORTH_CheckString(session.id(), text.c_str() + (base - origin), &at, word, sizeof word,
-                                         replacement, sizeof replacement);
+                                         list ? nullptr : replacement, list ? 0 : sizeof replacement);
             if (r < 0) {
                 failure = r;
                 failed = "check failed";
