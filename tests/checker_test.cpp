@@ -2,8 +2,10 @@
 // and texts checked through the check calls.
 #include <chrono>
 #include <initializer_list>
+#include <set>
 #include <string>
 
+#include "clx_fixture.h"
 #include "engine/alloc.h"
 #include "support.h"
 
@@ -363,6 +365,46 @@ TEST(Checker, TextsReportWordByWord) {
         makeLex(s, {{"this"}, {"is"}, {"a"}, {"the"}, {"London"}});
         apply(s, k.opts);
         EXPECT_EQ(reports(s, k.text), k.expected) << k.text;
+    }
+}
+
+// A session whose only lexicon is a main dictionary, as a text checked with the tool's defaults
+// has: its look-ups are asked of it directly and answered from what it remembers of earlier
+// ones, in whatever order the text brings a word's forms.
+TEST(Checker, TextsAgainstAMainDictionaryAlone) {
+    TempDir dir;
+    const std::string clx = dir.file("main.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "cat", "dog", "internationalisation", "is",
+                                                                "the"},
+                                          dir.file("main.txt"), clx));
+    struct Case {
+        Opts opts;
+        const char* text;
+        std::vector<Report> expected;
+    } cases[] = {
+        {{}, "cat Cat cat Cat CAT", {}},
+        {{}, "Cat cat Cat", {}},
+        // forms remembered as absent stay misspelled, capitalised or not
+        {{}, "cta Cta cta", {{0x01, "cta", 0, ""}, {0x01, "Cta", 4, ""}, {0x01, "cta", 8, ""}}},
+        {{}, "Cta cta", {{0x01, "Cta", 0, ""}, {0x01, "cta", 4, ""}}},
+        // a word known only capitalised, before and after its lower-case form was asked for
+        {{}, "London london London", {{0x09, "london", 7, "London"}}},
+        {{}, "london London", {{0x09, "london", 0, "London"}}},
+        // longer than any remembered word
+        {{}, "internationalisation Internationalisation internationalisatio",
+         {{0x01, "internationalisatio", 42, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "The the cat is is", {{0x80, "is", 15, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "The the Dog",
+         {{0x80, "the", 4, ""}}},
+        {{.off = ORTH_CASE_SENSITIVE_OPT}, "DOG Dog dOG dgo", {{0x01, "dgo", 12, ""}}},
+    };
+    for (const Case& k : cases) {
+        Session s;
+        ASSERT_GE(ORTH_OpenLex(s, clx.c_str(), 0), 0);
+        apply(s, k.opts);
+        EXPECT_EQ(reports(s, k.text), k.expected) << k.text;
+        // The same text again, every answer now remembered, reports the same.
+        EXPECT_EQ(reports(s, k.text), k.expected) << k.text << " (again)";
     }
 }
 

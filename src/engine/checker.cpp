@@ -500,12 +500,21 @@ bool mayLookOnly(uint32_t options) {
         moveBytes(replacement, word, static_cast<size_t>(n));
         replacement[n] = '\0';
     }
-    if (findCompressedWord(main, word, length, caseSensitive) > 0) return true;
-    if (!caseSensitive || !isUpper(word[0])) return false;
+    // A capitalised word is correct when it is found as it stands or in lower case. The main
+    // dictionary holds few capitalised forms, and the lower-case form of a common word was most
+    // often asked for before: when it is remembered as found, the word is correct whatever the
+    // capitalised form's answer, and that search, through memory no other look-up touched
+    // lately, is not made.
+    const bool capitalised = caseSensitive && isUpper(word[0]);
     char lowered[kWordBufferSize];
-    memcpy(lowered, word, static_cast<size_t>(length));
-    lowered[0] = toLower(word[0]);
-    lowered[length] = '\0';
+    if (capitalised) {
+        memcpy(lowered, word, static_cast<size_t>(length));
+        lowered[0] = toLower(word[0]);
+        lowered[length] = '\0';
+        if (rememberedFound(main, lowered, length, caseSensitive)) return true;
+    }
+    if (findCompressedWord(main, word, length, caseSensitive) > 0) return true;
+    if (!capitalised) return false;
     return findCompressedWord(main, lowered, length, caseSensitive) > 0;
 }
 

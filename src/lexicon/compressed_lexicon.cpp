@@ -1035,6 +1035,18 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
     return findCompressedWord(lex, word, static_cast<int32_t>(strlen(word)), caseSensitive);
 }
 
+bool rememberedFound(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
+    if (lex.cacheBudget > 0 || length == 0 || length >= kRememberedWordSize) return false;
+    uint64_t key[2];
+    const RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
+    const uint64_t mask =
+        static_cast<uint64_t>(caseSensitive ? kKnownSensitive | kFoundSensitive : kKnownIgnoringCase | kFoundIgnoringCase)
+        << kAnswerShift;
+    for (const RememberedWord& w : set.way)
+        if (w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1]) return (w.word[1] & mask) == mask;
+    return false;
+}
+
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
     bool definite = true;
     if (lex.cacheBudget > 0 || length == 0 || length >= kRememberedWordSize)
