@@ -933,18 +933,20 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     WordCount count;
     decodeSegmentWords(lex, d, countWord, &count);
     const uint32_t n = count.words;
-    const size_t size = sizeof(SegmentWords) + n * (sizeof(uint32_t) + 3) + count.bytes;
+    // One more length, shared and ascii byte each: the 0 after the last word.
+    const size_t size = sizeof(SegmentWords) + n * sizeof(uint32_t) + (n + 1) * 3 + count.bytes;
     auto* block = static_cast<unsigned char*>(allocate(size));
     if (!block) return nullptr;
     auto* words = reinterpret_cast<SegmentWords*>(block);
     auto* offset = reinterpret_cast<uint32_t*>(block + sizeof(SegmentWords));
     auto* length = reinterpret_cast<uint8_t*>(offset + n);
-    uint8_t* shared = length + n;
-    uint8_t* ascii = shared + n;
-    char* text = reinterpret_cast<char*>(ascii + n);
+    uint8_t* shared = length + n + 1;
+    uint8_t* ascii = shared + n + 1;
+    char* text = reinterpret_cast<char*>(ascii + n + 1);
     *words = SegmentWords{0, offset, length, shared, ascii, text};
     WordLayout layout{*words, offset, length, shared, ascii, text, 0};
     decodeSegmentWords(lex, d, layOutWord, &layout);
+    length[words->count] = shared[words->count] = ascii[words->count] = 0;
     d.words = words;
     return words;
 }

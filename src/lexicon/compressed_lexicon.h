@@ -60,8 +60,9 @@ struct SegmentJumps {
 // The words of a present segment decoded once, for walks that visit every word (suggestions
 // score a few hundred segments whole for every misspelling). Word i starts at text + offset[i]
 // and is NUL-terminated; it is length[i] bytes long and shares its first shared[i] bytes with
-// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. A segment
-// with a fault holds the words before it, as a walk would visit them.
+// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F, and
+// ascii[count] is 0, which ends a scan for plain words. A segment with a fault holds the words
+// before it, as a walk would visit them.
 struct SegmentWords {
     uint32_t count;
     const uint32_t* offset;

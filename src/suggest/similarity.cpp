@@ -253,18 +253,18 @@ void Scorer::restart() {
 }
 
 inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                 uint32_t at, uint32_t count, int floor) const {
+                                 uint32_t at, int floor) const {
     if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
     // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
     const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
     const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
                    span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
-    uint32_t carried = static_cast<uint32_t>(walk.carried);
-    while (at + 1 < count && ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) {
-        ++at;
-        if (shared[at] < carried) carried = shared[at];
-    }
-    walk.carried = static_cast<int32_t>(carried);
+    // ascii[count] is 0, which ends the loop at the end of the run. Every word passed over shares
+    // at least `from` bytes with the one before it, so the states are good for that many bytes
+    // after it. Taking them as good for no more, whatever the words share beyond, costs a step at
+    // most and spares the loop keeping the least of their shares.
+    while (ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) ++at;
+    walk.carried = walk.failedFrom;
     return at;
 }
 
@@ -391,7 +391,7 @@ template <class ScoreOne>
             insertSuggestion(list, candidate, s);
             floor = list.floor();
         } else {
-            i = passOver(walk, length, shared, ascii, i, count, floor);
+            i = passOver(walk, length, shared, ascii, i, floor);
         }
     }
 }
