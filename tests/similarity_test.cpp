@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lexicon/compressed_lexicon.h"
 #include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
 
@@ -264,7 +265,12 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
         text += w;
         text += '\0';
     }
-    ascii.push_back(0);  // the end of the run
+    // The zeros that end a segment's decoded run.
+    for (size_t i = 0; i < kSegmentWordsPadding; ++i) {
+        length.push_back(0);
+        shared.push_back(0);
+        ascii.push_back(0);
+    }
     // The lists start empty, or full from earlier runs with scores at which a dictionary's walk
     // goes on.
     for (const char* word : misspelled)

@@ -106,8 +106,9 @@ public:
     // share the bytes which put it out of reach, have a length that keeps them there and are
     // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to
     // next(). Word i starts at text + offset[i], is length[i] bytes long and shares shared[i]
-    // bytes with word i - 1; ascii[i] says whether it is plain ASCII, and ascii[count] must be 0.
-    // For the typographical score of a plain ASCII word this is done in one loop, with the
+    // bytes with word i - 1; ascii[i] says whether it is plain ASCII. length, shared and ascii
+    // hold kSegmentWordsPadding zeros after the last word, as a segment's decoded words do. For
+    // the typographical score of a plain ASCII word this is done in one loop, with the
     // comparison's state kept at hand.
     void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                      const uint8_t* ascii, uint32_t count, SuggestionList& list);
