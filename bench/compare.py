@@ -442,17 +442,26 @@ def main():
             if key in o:
                 values["orth"] = o[key]
             t.add(f"4. suggestions, orth at depth {depth}: {label}", values, fmt, better)
-    threads = sorted({int(m.group(1)) for n in eng for m in [re.search(r"BM_CheckStringThreads.*threads:(\d+)$", n)] if m})
-    one = None
-    scaling = {}
-    for n in threads:
-        name = next(k for k in eng if re.search(rf"BM_CheckStringThreads.*threads:{n}$", k))
-        r = eng[name]["items_per_second"]
-        one = one or r
-        scaling[n] = r / (n * one)
+    def thread_scaling(bench):
+        """Rate and rate over (N × one thread's rate) of a benchmark run on 1, 2, 4 ... threads."""
+        rates = {}
+        for n, b in eng.items():
+            m = re.search(rf"{bench}.*threads:(\d+)$", n)
+            if m:
+                rates[int(m.group(1))] = b["items_per_second"]
+        one = rates.get(1)
+        return {n: (r, r / (n * one)) for n, r in sorted(rates.items())} if one else {}
+
+    runs = thread_scaling("BM_CheckStringThreads")
+    scaling = {n: f for n, (_, f) in runs.items()}
+    machine = {n: f for n, (_, f) in thread_scaling("BM_ArithmeticThreads").items()}
+    for n, (r, f) in runs.items():
         t.add(f"5. threads: {n} session{'s' if n > 1 else ''} on {n} core{'s' if n > 1 else ''}, words per second",
-              {"orth": r},
-              lambda v, n=n: f"{fmt_rate(v)} ({v / (n * one):.2f} × {n} × one)", None)
+              {"orth": r}, lambda v, n=n, f=f: f"{fmt_rate(v)} ({f:.2f} × {n} × one)", None)
+    for n, f in machine.items():
+        if n > 1:
+            t.add(f"5. threads: the machine itself, independent arithmetic on {n} threads", {"orth": f},
+                  lambda v, n=n: f"{v:.2f} × {n} × one", None)
 
     now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
     cpu = next((l.split(":", 1)[1].strip() for l in Path("/proc/cpuinfo").read_text().splitlines()
@@ -523,8 +532,10 @@ def main():
                      f"{o50['p95_ms'] / o50['median_ms']:.1f}×: {verdict(o50['p95_ms'] <= 10 * o50['median_ms'])}")
     if scaling:
         worst = min(scaling.values())
+        ceiling = (" (the machine's own arithmetic on N threads: " + ", ".join(f"{n}: {v:.2f}" for n, v in machine.items() if n > 1)
+                   + ")") if machine else ""
         lines.append("threads: N sessions ≥ 0.8 × N × one: " + ", ".join(f"{n}: {v:.2f}" for n, v in scaling.items())
-                     + f": {verdict(worst >= 0.8)}")
+                     + f": {verdict(worst >= 0.8)}{ceiling}")
     print("\nTargets:\n")
     for line in lines:
         print(f"- {line}")

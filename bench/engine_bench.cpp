@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -186,6 +187,25 @@ void threadCounts(benchmark::internal::Benchmark* b) {
     b->Threads(all);
 }
 BENCHMARK(BM_CheckStringThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// What the machine itself gives when every thread does work of its own that touches no memory:
+// eight independent multiply-add chains, which keep a core's arithmetic units busy. On virtual
+// machines whose "cores" share physical ones this rate falls as threads are added, and the
+// engine's scaling can be no better; the comparison prints the two side by side.
+void BM_ArithmeticThreads(benchmark::State& state) {
+    constexpr int kSteps = 1 << 20;
+    uint64_t x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (auto _ : state) {
+        for (int i = 0; i < kSteps; ++i)
+            for (uint64_t& v : x) {
+                v = v * 6364136223846793005ULL + 1442695040888963407ULL;
+                v ^= v >> 13;
+            }
+        benchmark::DoNotOptimize(x);
+    }
+    state.SetItemsProcessed(state.iterations() * kSteps * 8);
+}
+BENCHMARK(BM_ArithmeticThreads)->Apply(threadCounts)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lexicon/compressed_lexicon.h"
 #include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
 
@@ -245,19 +247,8 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
 }
 
 // A sorted run scored whole, with the words it passes over unseen, fills a list exactly as
-// inserting every word with its score does. Plain ASCII words of many lengths around the word's,
-// so that refusals leave ranges of lengths within reach; a few accented ones, never passed over.
-TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
-    Random next{777};
-    const std::string alphabet = "aeinrstl";
-    std::vector<std::string> words;
-    for (int i = 0; i < 4000; ++i) {
-        char w[20] = "st";
-        size_t n = 2;
-        for (uint32_t k = next(14); k > 0; --k) w[n++] = alphabet[next(static_cast<uint32_t>(alphabet.size()))];
-        if (i % 97 == 0) w[n++] = '\xE9';
-        words.emplace_back(w, n);
-    }
+// inserting every word with its score does.
+void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initializer_list<const char*> misspelled) {
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     std::string text;
@@ -274,21 +265,67 @@ TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
         text += w;
         text += '\0';
     }
-    for (const char* word : {"strains", "stat", "sternliness", "st", "salient", "tsar"})
-        for (int capacity : {1, 4, 16, 60}) {
-            std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
-            SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
-            Scorer scorer(typographicalScore, word);
-            scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(),
-                               static_cast<uint32_t>(words.size()), walked);
-            for (const std::string& w : words)
-                if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
-            ASSERT_EQ(walked.count, each.count) << word << " " << capacity;
-            for (int32_t i = 0; i < each.count; ++i) {
-                EXPECT_STREQ(a[i].word, b[i].word) << word << " " << capacity << " #" << i;
-                EXPECT_EQ(a[i].score, b[i].score) << word << " " << capacity << " #" << i;
+    // The zeros that end a segment's decoded run.
+    for (size_t i = 0; i < kSegmentWordsPadding; ++i) {
+        length.push_back(0);
+        shared.push_back(0);
+        ascii.push_back(0);
+    }
+    // The lists start empty, or full from earlier runs with scores at which a dictionary's walk
+    // goes on.
+    for (const char* word : misspelled)
+        for (int capacity : {1, 4, 16, 60})
+            for (int16_t before : {0, 70, 77}) {
+                std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
+                SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
+                for (int i = 0; before && i < capacity; ++i) {
+                    const std::string earlier = "earlier" + std::to_string(i);
+                    insertSuggestion(walked, earlier.c_str(), before);
+                    insertSuggestion(each, earlier.c_str(), before);
+                }
+                Scorer scorer(typographicalScore, word);
+                scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(),
+                                   static_cast<uint32_t>(words.size()), walked);
+                for (const std::string& w : words)
+                    if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
+                ASSERT_EQ(walked.count, each.count) << word << " " << capacity << " " << before;
+                for (int32_t i = 0; i < each.count; ++i) {
+                    EXPECT_STREQ(a[i].word, b[i].word) << word << " " << capacity << " " << before << " #" << i;
+                    EXPECT_EQ(a[i].score, b[i].score) << word << " " << capacity << " " << before << " #" << i;
+                }
             }
-        }
+}
+
+// Plain ASCII words of many lengths around the word's, so that refusals leave ranges of lengths
+// within reach; a few accented ones, never passed over.
+TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
+    Random next{777};
+    const std::string alphabet = "aeinrstl";
+    std::vector<std::string> words;
+    for (int i = 0; i < 4000; ++i) {
+        char w[20] = "st";
+        size_t n = 2;
+        for (uint32_t k = next(14); k > 0; --k) w[n++] = alphabet[next(static_cast<uint32_t>(alphabet.size()))];
+        if (i % 97 == 0) w[n++] = '\xE9';
+        words.emplace_back(w, n);
+    }
+    expectSortedRunScoredAsEachWord(words, {"strains", "stat", "sternliness", "st", "salient", "tsar"});
+}
+
+// A dictionary's run of words, where a word refused after its whole comparison is followed by
+// words passed over that share less with it than with each other.
+TEST(Scorer, ScoresADictionaryRunAsEveryWordOneByOne) {
+    std::vector<std::string> words;
+    std::istringstream in(
+        "sou soubise soubrette soubrettes soubriquet soubriquet's soubriquets souffl\xE9 souffl\xE9's "
+        "souffl\xE9s sough soughed soughing sough's soughs sought souk souks soul souled soulful "
+        "soulfully soulfulness soulless soulmate soulmates soul's souls sound soundable sounded sounder "
+        "soundest sounding soundings soundless soundly soundness soundproof sound's sounds soundtrack "
+        "soup souped soupier soupiest souping soup's soups soupy sour source sourced sources sourcing "
+        "sourdough soured sourer sourest souring sourly sourness sour's sours sou's sous souse soused "
+        "south southbound southeast southerly southern southerner southward");
+    for (std::string w; in >> w;) words.push_back(w);
+    expectSortedRunScoredAsEachWord(words, {"enought", "sought", "sout", "southren", "soundes", "boguht"});
 }
 
 struct PatternCase {

@@ -933,18 +933,25 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     WordCount count;
     decodeSegmentWords(lex, d, countWord, &count);
     const uint32_t n = count.words;
-    const size_t size = sizeof(SegmentWords) + n * (sizeof(uint32_t) + 3) + count.bytes;
+    // The length, shared and ascii bytes each end with kSegmentWordsPadding zeros, so that a scan
+    // may read that far past the last word.
+    const size_t bytes = n + kSegmentWordsPadding;
+    const size_t size = sizeof(SegmentWords) + n * sizeof(uint32_t) + bytes * 3 + count.bytes;
     auto* block = static_cast<unsigned char*>(allocate(size));
     if (!block) return nullptr;
     auto* words = reinterpret_cast<SegmentWords*>(block);
     auto* offset = reinterpret_cast<uint32_t*>(block + sizeof(SegmentWords));
     auto* length = reinterpret_cast<uint8_t*>(offset + n);
-    uint8_t* shared = length + n;
-    uint8_t* ascii = shared + n;
-    char* text = reinterpret_cast<char*>(ascii + n);
+    uint8_t* shared = length + bytes;
+    uint8_t* ascii = shared + bytes;
+    char* text = reinterpret_cast<char*>(ascii + bytes);
     *words = SegmentWords{0, offset, length, shared, ascii, text};
     WordLayout layout{*words, offset, length, shared, ascii, text, 0};
     decodeSegmentWords(lex, d, layOutWord, &layout);
+    const size_t tail = bytes - words->count;  // more than kSegmentWordsPadding after a fault
+    std::memset(length + words->count, 0, tail);
+    std::memset(shared + words->count, 0, tail);
+    std::memset(ascii + words->count, 0, tail);
     d.words = words;
     return words;
 }

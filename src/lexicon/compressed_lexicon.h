@@ -8,6 +8,7 @@
 // (count, then per segment 3 key bytes, offset and length), 5 segment data.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lexicon/lexicon.h"
@@ -60,8 +61,11 @@ struct SegmentJumps {
 // The words of a present segment decoded once, for walks that visit every word (suggestions
 // score a few hundred segments whole for every misspelling). Word i starts at text + offset[i]
 // and is NUL-terminated; it is length[i] bytes long and shares its first shared[i] bytes with
-// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. A segment
-// with a fault holds the words before it, as a walk would visit them.
+// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. After the
+// last word the three byte arrays hold kSegmentWordsPadding zeros: a scan for plain words ends at
+// the first, and one that reads 16 bytes at a time stays within them. A segment with a fault
+// holds the words before it, as a walk would visit them.
+constexpr size_t kSegmentWordsPadding = 16;
 struct SegmentWords {
     uint32_t count;
     const uint32_t* offset;

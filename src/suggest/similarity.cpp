@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/char_table.h"
 #include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
@@ -253,18 +257,45 @@ void Scorer::restart() {
 }
 
 inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                 uint32_t at, uint32_t count, int floor) const {
+                                 uint32_t at, int floor) const {
     if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
     // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
     const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
     const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
                    span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
-    uint32_t carried = static_cast<uint32_t>(walk.carried);
-    while (at + 1 < count && ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) {
-        ++at;
-        if (shared[at] < carried) carried = shared[at];
+    // Every word passed over shares at least `from` bytes with the one before it, so the states
+    // are good for that many bytes after it. Taking them as good for no more, whatever the words
+    // share beyond, costs a step at most and spares the loop keeping the least of their shares.
+    walk.carried = walk.failedFrom;
+    // ascii[count] is 0, which ends the loop at the end of the run.
+#if defined(__SSE2__)
+    // Sixteen words at a time: how many a run holds is anyone's guess, so a loop that stops at
+    // its end would guess wrong at almost every refusal. With the range as bytes, a length lies
+    // outside it when it is below low or above high (a low of 256 or more puts every length
+    // below; an empty range keeps every word, as span then wraps to more than any difference).
+    if (walk.reachFrom <= walk.reachTo && from <= 0xFF) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i fromBytes = _mm_set1_epi8(static_cast<char>(from));
+        const bool everyLength = low > 0xFF;
+        const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(everyLength ? 0 : low));
+        const __m128i highBytes = _mm_set1_epi8(static_cast<char>(walk.reachTo > 0xFF ? 0xFF : walk.reachTo));
+        for (uint32_t next = at + 1;; next += 16) {
+            const auto load = [next](const uint8_t* bytes) {
+                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + next));
+            };
+            const __m128i lengths = load(length);
+            const __m128i sharesEnough = _mm_cmpeq_epi8(_mm_subs_epu8(fromBytes, load(shared)), zero);
+            const __m128i notPlain = _mm_cmpeq_epi8(load(ascii), zero);
+            const __m128i within = everyLength ? zero
+                                               : _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lowBytes, lengths), zero),
+                                                               _mm_cmpeq_epi8(_mm_subs_epu8(lengths, highBytes), zero));
+            const uint32_t kept =
+                ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(notPlain, within), sharesEnough)));
+            if (kept & 0xFFFF) return next + static_cast<uint32_t>(__builtin_ctz(kept)) - 1;
+        }
     }
-    walk.carried = static_cast<int32_t>(carried);
+#endif
+    while (ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) ++at;
     return at;
 }
 
@@ -391,7 +422,7 @@ template <class ScoreOne>
             insertSuggestion(list, candidate, s);
             floor = list.floor();
         } else {
-            i = passOver(walk, length, shared, ascii, i, count, floor);
+            i = passOver(walk, length, shared, ascii, i, floor);
         }
     }
 }

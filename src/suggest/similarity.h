@@ -106,8 +106,10 @@ public:
     // share the bytes which put it out of reach, have a length that keeps them there and are
     // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to
     // next(). Word i starts at text + offset[i], is length[i] bytes long and shares shared[i]
-    // bytes with word i - 1; ascii[i] says whether it is plain ASCII. For the typographical score
-    // of a plain ASCII word this is done in one loop, with the comparison's state kept at hand.
+    // bytes with word i - 1; ascii[i] says whether it is plain ASCII. length, shared and ascii
+    // hold kSegmentWordsPadding zeros after the last word, as a segment's decoded words do. For
+    // the typographical score of a plain ASCII word this is done in one loop, with the
+    // comparison's state kept at hand.
     void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                      const uint8_t* ascii, uint32_t count, SuggestionList& list);
 
@@ -151,7 +153,7 @@ private:
     template <bool bounded>
     int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor);
     uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
-                      uint32_t count, int floor) const;
+                      int floor) const;
     template <class ScoreOne>
     void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
                    const uint8_t* ascii, uint32_t count, SuggestionList& list, ScoreOne scoreOne);
