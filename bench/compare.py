@@ -12,7 +12,9 @@ What is measured, each figure the median of several runs:
                 thread, and ORTH_OpenLex (bench/engine_bench);
   suggestions   time per misspelling and how often the intended word comes first or among the
                 first five (orth: bench/suggest_quality at depths 50, 75 and 100; the peers through
-                `-a`), on the same evenly spread sample of each misspelling list for everyone.
+                `-a`), on the same evenly spread sample of each misspelling list for everyone, in
+                rounds where all run side by side (hunspell, which needs a minute a round, only in
+                the first).
 
 The peers run twice: with dictionaries built from the very word list orth's ortham2.clx is
 built from (aspell master, hunspell .dic with an empty .aff), which is the fair comparison,
@@ -238,6 +240,24 @@ def pipe_suggestions(argv, env, pairs):
     return figures
 
 
+# A contestant whose median time per misspelling stays below this runs the suggestions again in
+# every round; the others run once.
+QUICK_SUGGESTION_MS = 5
+
+
+def median_of_rounds(rounds):
+    """One contestant's suggestion figures from its rounds: the times are the medians of the
+    rounds' figures; the shares, which do not change from round to round, are the first round's."""
+    figures = json.loads(json.dumps(rounds[0]))
+    timed = [("all", figures["all"])] + list(figures["lists"].items())
+    for name, f in timed:
+        for key in ("median_ms", "p95_ms", "round_trip_ms"):
+            if key in f:
+                f[key] = statistics.median((r["all"] if name == "all" else r["lists"][name])[key] for r in rounds)
+    figures["all"]["rounds"] = len(rounds)
+    return figures
+
+
 def orth_suggestions(quality, clx, depth, pairs_file, env):
     out = subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json", "--pairs",
                           str(pairs_file)], env=env, check=True, stdout=subprocess.PIPE).stdout
@@ -332,7 +352,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--build", required=True, type=Path, help="the Release build tree")
     ap.add_argument("--shared", required=True, type=Path, help="the shared data folder")
-    ap.add_argument("--runs", type=int, default=5, help="runs per whole-process figure")
+    ap.add_argument("--runs", type=int, default=5,
+                    help="runs per whole-process figure, and rounds of suggestions for the contestants quick "
+                         "enough to repeat them")
     ap.add_argument("--misspellings", type=int, default=400, metavar="N",
                     help="misspellings taken from each list, evenly spread; 0 for all of them (hunspell "
                          "takes about a tenth of a second for each, so all 40,000 take it an hour)")
@@ -398,13 +420,20 @@ def main():
     quality = build / "suggest_quality"
     print(f"bench: suggestions, {len(pairs)} misspellings: {', '.join(pipe_cmd)}, orth at depths 50, 75, 100",
           file=sys.stderr)
-    with concurrent.futures.ThreadPoolExecutor(len(pipe_cmd) + 3) as pool:
-        running = {name: pool.submit(pipe_suggestions, argv, env, pairs) for name, argv in pipe_cmd.items()}
-        if quality.exists() and clx.exists():
-            for depth in (50, 75, 100):
-                running[f"orth {depth}"] = pool.submit(orth_suggestions, quality, clx, depth, pairs_file, env)
-        for name, future in running.items():
-            results["suggest"][name] = future.result()
+    contestants = {name: (lambda argv=argv: pipe_suggestions(argv, env, pairs)) for name, argv in pipe_cmd.items()}
+    if quality.exists() and clx.exists():
+        for depth in (50, 75, 100):
+            contestants[f"orth {depth}"] = lambda depth=depth: orth_suggestions(quality, clx, depth, pairs_file, env)
+    # The first round runs everyone; the rounds after it, those quick enough to repeat (hunspell
+    # takes a minute or more a round). A contestant's times are the medians of its rounds.
+    rounds = {name: [] for name in contestants}
+    for r in range(args.runs):
+        names = [n for n in contestants if r == 0 or rounds[n][0]["all"]["median_ms"] < QUICK_SUGGESTION_MS]
+        with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
+            running = {name: pool.submit(contestants[name]) for name in names}
+            for name, future in running.items():
+                rounds[name].append(future.result())
+    results["suggest"] = {name: median_of_rounds(r) for name, r in rounds.items()}
 
     (data / "results.json").write_text(json.dumps(results, indent=1))
 
@@ -475,9 +504,11 @@ def main():
     print(f"- Corpus: {facts['corpus_files']} fortune files, {facts['corpus_bytes']:,} bytes, "
           f"{facts['corpus_words']:,} words. Same list: {facts['dictionary_words']:,} words "
           f"({facts['word_list']}); the peers' copies hold {facts['peer_words']:,}.")
+    rounds = ", ".join(f"{sug[n]['all']['rounds']} ({n})" for n in ["orth 50"] + list(peers) if n in sug)
     print(f"- Suggestions: {facts['misspelling_pairs']:,} misspellings ({counts}), the same for everyone; orth "
           "asks for 16 suggestions with the default options. The peers' times include their pipe's round trip, "
-          + ", ".join(f"{sug[n]['all']['round_trip_ms']:.3f} ms ({n})" for n in peers if n in sug) + ".")
+          + ", ".join(f"{sug[n]['all']['round_trip_ms']:.3f} ms ({n})" for n in peers if n in sug)
+          + f". Times are medians of rounds run side by side: {rounds}.")
     print("- (k×): how many times better orth is than that peer. The engine checks the corpus fortune by "
           "fortune (bench/engine_bench.cpp says why).")
     print(f"- Peak resident memory is measured with /usr/bin/time. An empty process takes {fmt_time(baseline)}.")
