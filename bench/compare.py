@@ -255,6 +255,7 @@ def median_of_rounds(rounds):
             if key in f:
                 f[key] = statistics.median((r["all"] if name == "all" else r["lists"][name])[key] for r in rounds)
     figures["all"]["rounds"] = len(rounds)
+    figures["all"]["round_medians_ms"] = [r["all"]["median_ms"] for r in rounds]
     return figures
 
 
