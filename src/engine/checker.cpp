@@ -468,20 +468,29 @@ bool mayLookOnly(uint32_t options) {
     return (options & ORTH_REPORT_SPELLING_OPT) && !(options & kOtherIgnoreRules);
 }
 
+// The replacement of a word that needs none: the word itself, cut to the buffer.
+inline void replaceWithItself(const char* word, int32_t length, char* replacement, int32_t size) {
+    if (!replacement) return;
+    const int32_t n = length < size - 1 ? length : size - 1;
+    moveBytes(replacement, word, static_cast<size_t>(n));
+    replacement[n] = '\0';
+}
+
+// A copy of a capitalised word with its first letter in lower case.
+inline void lowerFirst(const char* word, int32_t length, char* lowered) {
+    memcpy(lowered, word, static_cast<size_t>(length));
+    lowered[0] = toLower(word[0]);
+    lowered[length] = '\0';
+}
+
 [[gnu::always_inline]] inline bool settlePlainWord(const char* word, int32_t length, const LexiconList& list,
                                                    uint32_t options, char* replacement, int32_t size, int16_t& result) {
     if (!plainWord(word, length)) return false;
-    if (replacement) {
-        const int32_t n = length < size - 1 ? length : size - 1;
-        moveBytes(replacement, word, static_cast<size_t>(n));
-        replacement[n] = '\0';
-    }
+    replaceWithItself(word, length, replacement, size);
     int16_t action = lookupIn(list, word, length, word, options, replacement, size);
     if (action <= 0 && (options & ORTH_CASE_SENSITIVE_OPT) && isUpper(word[0])) {
         char lowered[kWordBufferSize];
-        memcpy(lowered, word, static_cast<size_t>(length));
-        lowered[0] = toLower(word[0]);
-        lowered[length] = '\0';
+        lowerFirst(word, length, lowered);
         action = lookupIn(list, lowered, length, word, options, replacement, size);
     }
     if (action <= 0) return false;
@@ -495,11 +504,7 @@ bool mayLookOnly(uint32_t options) {
 [[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const char* word, int32_t length,
                                                      bool caseSensitive, char* replacement, int32_t size) {
     if (!plainWord(word, length)) return false;
-    if (replacement) {
-        const int32_t n = length < size - 1 ? length : size - 1;
-        moveBytes(replacement, word, static_cast<size_t>(n));
-        replacement[n] = '\0';
-    }
+    replaceWithItself(word, length, replacement, size);
     // A capitalised word is correct when it is found as it stands or in lower case. The main
     // dictionary holds few capitalised forms, and the lower-case form of a common word was most
     // often asked for before: when it is remembered as found, the word is correct whatever the
@@ -508,9 +513,7 @@ bool mayLookOnly(uint32_t options) {
     const bool capitalised = caseSensitive && isUpper(word[0]);
     char lowered[kWordBufferSize];
     if (capitalised) {
-        memcpy(lowered, word, static_cast<size_t>(length));
-        lowered[0] = toLower(word[0]);
-        lowered[length] = '\0';
+        lowerFirst(word, length, lowered);
         if (rememberedFound(main, lowered, length, caseSensitive)) return true;
     }
     if (findCompressedWord(main, word, length, caseSensitive) > 0) return true;
