@@ -6,7 +6,8 @@ Called by scripts/bench after it has built the Release tree. Everything this scr
 
 What is measured, each figure the median of several runs:
   list mode     the whole process over the corpus (`orth check --list`, `aspell list`,
-                `hunspell -l`): wall time, words per second, peak resident memory;
+                `hunspell -l`): wall time, words per second, peak resident memory; each run of
+                one contestant followed by one of each other, round after round;
   one word      a fresh process that checks one word: mostly opening the dictionary;
   engine        ORTH_CheckString on one core and with 1, 2, 4 and all cores, one session per
                 thread, and ORTH_OpenLex (bench/engine_bench);
@@ -169,15 +170,27 @@ def run_once(argv, stdin_path, env, out_path, rss_path=None):
     return wall, rss, out_path.read_bytes().count(b"\n")
 
 
-def measure(argv, stdin_path, env, out_path, runs, rss_path=None):
-    walls, rss, lines = [], [], 0
-    run_once(argv, stdin_path, env, out_path)  # warm the page cache
+def measure_side_by_side(commands, stdin_path, env, out_path, runs, rss_path=None):
+    """{name: figures} for {name: argv}: each command runs once a round, in turn, so that every
+    contestant meets the same moments of a machine whose speed drifts from one minute to the
+    next, and each figure is the median of its runs."""
+    walls = {name: [] for name in commands}
+    rss = {name: [] for name in commands}
+    lines = {}
+    for argv in commands.values():
+        run_once(argv, stdin_path, env, out_path)  # warm the page cache
     for _ in range(runs):
-        w, r, lines = run_once(argv, stdin_path, env, out_path, rss_path)
-        walls.append(w)
-        rss.append(r)
-    return {"wall": statistics.median(walls), "rss_kib": statistics.median(rss) if rss_path else None,
-            "lines": lines}
+        for name, argv in commands.items():
+            w, r, lines[name] = run_once(argv, stdin_path, env, out_path, rss_path)
+            walls[name].append(w)
+            rss[name].append(r)
+    return {name: {"wall": statistics.median(walls[name]),
+                   "rss_kib": statistics.median(rss[name]) if rss_path else None,
+                   "lines": lines[name]} for name in commands}
+
+
+def measure(argv, stdin_path, env, out_path, runs, rss_path=None):
+    return measure_side_by_side({"": argv}, stdin_path, env, out_path, runs, rss_path)[""]
 
 
 def percentile(values, p):
@@ -392,13 +405,12 @@ def main():
     results = {"facts": facts, "list": {}, "rss": {}, "one_word": {}, "suggest": {}, "engine": {}}
 
     # 1 and 3: whole-process list mode, one word in a fresh process, peak memory.
-    for name, argv in list_cmd.items():
-        print(f"bench: list mode, {name}", file=sys.stderr)
-        results["list"][name] = measure(argv, data / "corpus.txt", env, data / "out.txt", args.runs)
-        results["rss"][name] = measure(argv, data / "corpus.txt", env, data / "out.txt", args.runs,
-                                       data / "rss.txt")["rss_kib"]
-        results["one_word"][name] = measure(argv, data / "one_word.txt", env, data / "out.txt",
-                                            max(20, args.runs * 4))
+    print(f"bench: list mode, {', '.join(list_cmd)}, side by side", file=sys.stderr)
+    results["list"] = measure_side_by_side(list_cmd, data / "corpus.txt", env, data / "out.txt", args.runs)
+    rss = measure_side_by_side(list_cmd, data / "corpus.txt", env, data / "out.txt", args.runs, data / "rss.txt")
+    results["rss"] = {name: figures["rss_kib"] for name, figures in rss.items()}
+    results["one_word"] = measure_side_by_side(list_cmd, data / "one_word.txt", env, data / "out.txt",
+                                               max(20, args.runs * 4))
     baseline = measure(["/bin/true"], data / "one_word.txt", env, data / "out.txt", 20)["wall"]
 
     # 2 and 5: the engine on one core and on several.
