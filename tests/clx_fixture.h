@@ -74,15 +74,17 @@ private:
 };
 
 // Writes the words (in byte order, one to a CR LF line) to listPath and compresses them into
-// clxPath through the exported calls, language "am", suffixes chosen by the compressor.
+// clxPath through the exported calls, language "am", with the suffixes of the file at
+// suffixPath (none without one).
 template <class Words>
-void compressWords(const Words& words, const std::string& listPath, const std::string& clxPath) {
+void compressWords(const Words& words, const std::string& listPath, const std::string& clxPath,
+                   const char* suffixPath = nullptr) {
     std::string text;
     for (const std::string& w : words) text += w + "\r\n";
     writeBytes(listPath, text);
     Session s;
     int32_t lines = 0;
-    ASSERT_EQ(ORTH_CompressLexInit(s, clxPath.c_str(), nullptr, 0x616D, nullptr), 0);
+    ASSERT_EQ(ORTH_CompressLexInit(s, clxPath.c_str(), suffixPath, 0x616D, nullptr), 0);
     ASSERT_EQ(ORTH_CompressLexFile(s, listPath.c_str(), &lines), 0);
     ASSERT_EQ(ORTH_CompressLexEnd(s), 0);
 }

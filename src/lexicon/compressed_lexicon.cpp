@@ -790,6 +790,58 @@ uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) 
 // searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
 // bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
 // without repeats, so at most one of each can match, and it is found by halving.
+// The case-sensitive walk of SearchSink over the words from p to end, made without a sink for the
+// bytes of a segment with jumps: those decoded without fault when the jumps were made, so every
+// word ends in its suffix code before end and every suffix number lies within its table. matched
+// is what the word before p shares with the tail sought (as SearchSink's).
+bool walkExactly(const CompressedLexicon& lex, const unsigned char* p, const unsigned char* end, const char* tail,
+                 int matched) {
+    // Steps over the rest of a word's bytes, to its suffix code and the number of an extended one.
+    const auto passWord = [&p] {
+        while (*p >= 0x20) ++p;
+        if (*p++ == 0x01) ++p;
+    };
+    while (p < end) {
+        int at = *p++;
+        if (at > matched) {
+            // It differs from the tail where its predecessor did, and in the same way.
+            passWord();
+            continue;
+        }
+        // The word's bytes from `at` on against the tail's. A differing byte above the tail's (or
+        // past the tail's end) puts this word and every later one past the tail.
+        unsigned char code = *p++;
+        for (; code >= 0x20 && code == static_cast<unsigned char>(tail[at]); code = *p++) ++at;
+        if (code >= 0x20) {
+            const auto want = static_cast<unsigned char>(tail[at]);
+            if (!want || code > want) return false;
+            matched = at;
+            passWord();
+            continue;
+        }
+        const char* suffix = nullptr;
+        int n = 0;
+        if (code >= 0x02) {
+            suffix = lex.simpleSuffixes[code - 2];
+            n = lex.simpleLengths[code - 2];
+        } else if (code == 0x01) {
+            suffix = lex.extendedSuffixes[*p];
+            n = lex.extendedLengths[*p++];
+        }
+        int i = 0;
+        for (; i < n && suffix[i] == tail[at]; ++i) ++at;
+        if (i < n) {
+            const auto want = static_cast<unsigned char>(tail[at]);
+            if (!want || static_cast<unsigned char>(suffix[i]) > want) return false;
+            matched = at;
+            continue;
+        }
+        if (tail[at] == '\0') return true;
+        matched = at;  // a prefix of the tail
+    }
+    return false;
+}
+
 bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word) {
     const SegmentJumps* j = d.jumps;
     const char* tail = word + kSegmentKeySize;
@@ -801,16 +853,14 @@ bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor&
     const uint32_t p = firstPart + firstNotBelow(j->partByte + firstPart, endPart - firstPart, want1);
     if (p == endPart || j->partByte[p] != want1) return false;
     const uint32_t firstSubpart = j->partSubpart[p], endSubpart = j->partSubpart[p + 1];
-    SearchSink sink(word, true);
-    if (want2 == 0 || firstSubpart == endSubpart) {
-        sink.matched = 1;  // the run's byte, and the predecessor went no further
-        return walkSegment(lex, d, sink, j->partOffset[p], j->partOffset[p + 1], nullptr, 1) == 1;
-    }
+    // The run's byte (and the part's second) begin every word walked, and the predecessor went
+    // no further.
+    if (want2 == 0 || firstSubpart == endSubpart)
+        return walkExactly(lex, d.data + j->partOffset[p], d.data + j->partOffset[p + 1], tail, 1);
     const uint32_t q = firstSubpart + firstNotBelow(j->subpartByte + firstSubpart, endSubpart - firstSubpart, want2);
     if (q == endSubpart || j->subpartByte[q] != want2) return false;
-    sink.matched = 2;  // the part's two bytes, and the predecessor went no further
     const uint32_t end = q + 1 < endSubpart ? j->subpartOffset[q + 1] : j->partOffset[p + 1];
-    return walkSegment(lex, d, sink, j->subpartOffset[q], end, nullptr, 2) == 1;
+    return walkExactly(lex, d.data + j->subpartOffset[q], d.data + end, tail, 2);
 }
 
 // The search of a present segment for a word with its key: through the jumps where it has them,
