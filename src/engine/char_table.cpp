@@ -66,10 +66,18 @@ constexpr Table makeBases() {
     return t;
 }
 
+constexpr Table makeStops() {
+    Table t = makeClasses();
+    for (auto& c : t) c = (c & (CC_LETTER | CC_DIGIT)) ? 1 : 0;
+    t[0] = 1;
+    return t;
+}
+
 }  // namespace
 
 constinit const std::array<uint8_t, 256> charClass = makeClasses();
 constinit const std::array<uint8_t, 256> baseLetter = makeBases();
+constinit const std::array<uint8_t, 256> stopsScan = makeStops();
 
 int compareNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {

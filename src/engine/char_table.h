@@ -20,6 +20,9 @@ constexpr uint8_t CC_VOWEL = 0x40;
 extern const std::array<uint8_t, 256> charClass;
 // The unaccented upper-case base of each letter; 0 for non-letters and for letters without one.
 extern const std::array<uint8_t, 256> baseLetter;
+// 1 for the letters, the digits and the NUL, where the scan from one word to the next stops; a
+// table of its own makes that scan one test a character.
+extern const std::array<uint8_t, 256> stopsScan;
 
 inline uint8_t classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
 inline uint8_t baseOf(char c) { return baseLetter[static_cast<unsigned char>(c)]; }

@@ -22,7 +22,7 @@ int32_t skipToWordInMarkup(const char* text, int32_t position);
 inline int32_t skipToWord(const char* text, int32_t position, uint32_t options) {
     if (position < 0) return ORTH_NOT_FOUND_ERR;
     if (options & ORTH_IGNORE_HTML_MARKUPS_OPT) return skipToWordInMarkup(text, position);
-    while (!isAlnum(text[position]) && text[position]) ++position;
+    while (!stopsScan[static_cast<unsigned char>(text[position])]) ++position;
     return position;
 }
 
