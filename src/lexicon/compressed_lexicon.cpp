@@ -514,6 +514,8 @@ namespace {
 // words of one or two bytes without a tail) and hands the tail bytes to a sink:
 //   start(shared) before a word: -1 stops the walk with 0, 0 goes on;
 //   append(position, byte) for each tail byte: -1 stops with 0, 0 goes on;
+//   ignoresBytes(position) before a suffix's bytes: true when those from position on need no
+//   append;
 //   finish(tailLength) after a word: 1 stops with 1, -1 stops with 0, 0 goes on.
 // Malformed bytes stop the walk with 0.
 //
@@ -556,7 +558,7 @@ int walkSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, Sink& 
             }
             if (suffix) {
                 if (n > kMaxTail - tailLength) return 0;
-                if (sink.ignoresBytes()) {
+                if (sink.ignoresBytes(tailLength)) {
                     tailLength += n;
                 } else {
                     for (int i = 0; i < n; ++i)
@@ -586,7 +588,7 @@ struct WordSink {
         first = false;
         return 0;
     }
-    bool ignoresBytes() const { return false; }
+    bool ignoresBytes(int) const { return false; }
     int append(int position, char c) {
         word[kSegmentKeySize + position] = c;
         return 0;
@@ -623,7 +625,7 @@ struct SearchSink {
         return 0;
     }
     // Bytes of a word that is not being compared change nothing.
-    bool ignoresBytes() const { return !comparing; }
+    bool ignoresBytes(int) const { return !comparing; }
     int append(int position, char c) {
         if (!comparing) return 0;
         const char want = tail[position];
@@ -657,7 +659,8 @@ struct JumpSink {
         wordStart = at;
         return 0;
     }
-    bool ignoresBytes() const { return false; }
+    // Only the first three tail bytes count.
+    bool ignoresBytes(int position) const { return position >= 3; }
     int append(int position, char c) {
         if (position < 3) bytes[position] = static_cast<unsigned char>(c);
         return 0;
