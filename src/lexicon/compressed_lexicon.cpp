@@ -790,9 +790,6 @@ uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) 
     return static_cast<uint32_t>(std::lower_bound(bytes, bytes + n, c) - bytes);
 }
 
-// searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
-// bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
-// without repeats, so at most one of each can match, and it is found by halving.
 // The case-sensitive walk of SearchSink over the words from p to end, made without a sink for the
 // bytes of a segment with jumps: those decoded without fault when the jumps were made, so every
 // word ends in its suffix code before end and every suffix number lies within its table. matched
@@ -845,6 +842,9 @@ bool walkExactly(const CompressedLexicon& lex, const unsigned char* p, const uns
     return false;
 }
 
+// searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
+// bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
+// without repeats, so at most one of each can match, and it is found by halving.
 bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word) {
     const SegmentJumps* j = d.jumps;
     const char* tail = word + kSegmentKeySize;
