@@ -1047,6 +1047,17 @@ uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
     return static_cast<uint32_t>(h >> 40) & (kRememberedSets - 1);
 }
 
+// Whether look-ups of a word of length characters are remembered: only without a cache budget,
+// and only for words that fit an entry.
+bool remembers(const CompressedLexicon& lex, int32_t length) {
+    return lex.cacheBudget <= 0 && length > 0 && length < kRememberedWordSize;
+}
+
+// Whether an entry holds the word whose key rememberedSet made.
+bool holds(const RememberedWord& w, const uint64_t (&key)[2]) {
+    return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1];
+}
+
 // The look-up itself; definite is cleared when a segment could not be read, since the answer
 // may then differ next time.
 int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensitive, bool& definite) {
@@ -1096,30 +1107,28 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
 }
 
 bool rememberedFound(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
-    if (lex.cacheBudget > 0 || length == 0 || length >= kRememberedWordSize) return false;
+    if (!remembers(lex, length)) return false;
     uint64_t key[2];
     const RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
     const uint64_t mask =
         static_cast<uint64_t>(caseSensitive ? kKnownSensitive | kFoundSensitive : kKnownIgnoringCase | kFoundIgnoringCase)
         << kAnswerShift;
     for (const RememberedWord& w : set.way)
-        if (w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1]) return (w.word[1] & mask) == mask;
+        if (holds(w, key)) return (w.word[1] & mask) == mask;
     return false;
 }
 
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
     bool definite = true;
-    if (lex.cacheBudget > 0 || length == 0 || length >= kRememberedWordSize)
-        return searchLexicon(lex, word, caseSensitive, definite);
+    if (!remembers(lex, length)) return searchLexicon(lex, word, caseSensitive, definite);
     uint64_t key[2];
     RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
     const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
     const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
-    const auto holds = [&key](const RememberedWord& w) { return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1]; };
     // The word found moves to the front, the ones before it one place back; a word not found
     // takes the front in the same way, and the last of the set leaves.
     int at = 0;
-    while (at < kRememberedWays && !holds(set.way[at])) ++at;
+    while (at < kRememberedWays && !holds(set.way[at], key)) ++at;
     const bool same = at < kRememberedWays;
     if (at > 0) {
         static_assert(kRememberedWays == 4, "the moves below are written out for four ways");

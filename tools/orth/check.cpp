@@ -262,7 +262,7 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
                 r = static_cast<int16_t>(r & ~ORTH_CHECK_DOUBLED_WORD);
                 if (r == 0) continue;
             }
-            if (settings.format == Format::List) {
+            if (list) {
                 if (!(r & ORTH_CHECK_MISSPELLED)) continue;
                 status = kProblems;
                 walker->advanceTo(start);
