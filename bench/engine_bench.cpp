@@ -192,8 +192,8 @@ BENCHMARK(BM_CheckStringThreads)->Apply(threadCounts)->UseRealTime()->Unit(bench
 // eight independent multiply-add chains, which keep a core's arithmetic units busy. On virtual
 // machines whose "cores" share physical ones this rate falls as threads are added, and the
 // engine's falls with it. The comparison prints the two side by side: where the engine falls
-// much further, something is written by every thread (a count every allocation made once
-// cost 8 sessions a fifth of their rate).
+// much further, something is written by every thread (a shared count that every allocation
+// incremented once cost 8 sessions a fifth of their rate).
 void BM_ArithmeticThreads(benchmark::State& state) {
     constexpr int kSteps = 1 << 20;
     uint64_t x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
