@@ -279,9 +279,11 @@ def orth_suggestions(quality, clx, depth, pairs_file, env):
 
 
 def engine_figures(engine_bench, env, reps):
-    """Medians of bench/engine_bench's benchmarks, by name."""
-    out = subprocess.run([str(engine_bench), "--benchmark_format=json",
-                          f"--benchmark_repetitions={reps}", "--benchmark_report_aggregates_only=true"],
+    """Medians of bench/engine_bench's benchmarks, by name. The repetitions of all of them are run
+    in a random order, not each benchmark's one after another, so that the rates compared (N
+    threads against one) are taken over the same stretch of a machine whose speed drifts."""
+    out = subprocess.run([str(engine_bench), "--benchmark_format=json", f"--benchmark_repetitions={reps}",
+                          "--benchmark_report_aggregates_only=true", "--benchmark_enable_random_interleaving=true"],
                          env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
     figures = {}
     for b in json.loads(out)["benchmarks"]:
