@@ -3,11 +3,15 @@
 // both over the words it keeps decoded (no cache budget) and over segments decoded as it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clx_fixture.h"
 #include "lexicon/compressed_lexicon.h"
+#include "orth.h"
 #include "suggest/candidates.h"
 #include "support.h"
 
@@ -21,15 +25,44 @@ int16_t plainTypographical(const char* word, const char* candidate) {
 }
 int16_t plainPhonetic(const char* word, const char* candidate) { return orth::phoneticScore(word, candidate); }
 
-std::string walk(orth::CompressedLexicon& lex, const char* word, int16_t depth, orth::ScoreFunction score,
-                 int32_t capacity) {
-    std::vector<orth::Suggestion> storage(static_cast<size_t>(capacity > 1 ? capacity : 1));
-    orth::SuggestionList list{storage.data(), 0, capacity};
-    EXPECT_EQ(orth::segmentScoredWalk(lex, word, depth, score, list), 0);
+// The list as entries "word:score ".
+std::string text(const orth::SuggestionList& list) {
     std::string out;
     for (int32_t i = 0; i < list.count; ++i)
         out += std::string(list.entries[i].word) + ":" + std::to_string(list.entries[i].score) + " ";
     return out;
+}
+
+// A list of `capacity` holding `before` (spelling and score, best first) as a walk finds it.
+struct StartingList {
+    std::vector<orth::Suggestion> storage;
+    orth::SuggestionList list;
+    StartingList(int32_t capacity, const std::vector<std::pair<std::string, int16_t>>& before)
+        : storage(static_cast<size_t>(capacity > 1 ? capacity : 1)), list{storage.data(), 0, capacity} {
+        for (const auto& [word, score] : before) orth::insertSuggestion(list, word.c_str(), score);
+    }
+};
+
+std::string walk(orth::CompressedLexicon& lex, const char* word, int16_t depth, orth::ScoreFunction score,
+                 int32_t capacity, const std::vector<std::pair<std::string, int16_t>>& before = {}) {
+    StartingList start(capacity, before);
+    EXPECT_EQ(orth::segmentScoredWalk(lex, word, depth, score, start.list), 0);
+    return text(start.list);
+}
+
+// What the walk must build, from the words themselves: in index order (unsigned byte order),
+// every word of one or two bytes and every word whose first three bytes score at least
+// 100 - depth against the word's is offered with its score.
+std::string everyWord(const std::vector<std::string>& sorted, const char* word, int16_t depth,
+                      orth::ScoreFunction score, int32_t capacity,
+                      const std::vector<std::pair<std::string, int16_t>>& before = {}) {
+    StartingList start(capacity, before);
+    const std::string prefix = std::string(word).substr(0, 3);
+    for (const std::string& w : sorted) {
+        if (w.size() > 2 && score(prefix.c_str(), w.substr(0, 3).c_str()) < 100 - depth) continue;
+        if (int16_t s = score(word, w.c_str()); s > 0) orth::insertSuggestion(start.list, w.c_str(), s);
+    }
+    return text(start.list);
 }
 
 }  // namespace
@@ -55,19 +88,86 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     const char* probes[] = {"acomodate", "recieve", "seperate", "definately", "neccessary", "ocasion", "nmemonic",
                             "mamon", "bananna", "cafe", "CAFE", "naive", "oclock", "rythm", "que", "comittee",
                             "embarass", "harrass", "milennium", "mispell", "nancy", "eclair", "x", "mn"};
+    std::vector<std::string> sorted = words;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    });
     size_t compared = 0;
     for (const char* p : probes)
         for (int16_t depth : {50, 100})
             for (int32_t capacity : {1, 3, 16}) {
-                const std::string full = walk(r.lex(), p, depth, plainTypographical, capacity);
+                const std::string full = everyWord(sorted, p, depth, orth::typographicalScore, capacity);
                 EXPECT_EQ(walk(r.lex(), p, depth, orth::typographicalScore, capacity), full)
                     << p << " depth " << depth << " capacity " << capacity;
+                EXPECT_EQ(walk(r.lex(), p, depth, plainTypographical, capacity), full)
+                    << p << " depth " << depth << " capacity " << capacity << ", unbounded";
                 EXPECT_EQ(walk(budgeted.lex(), p, depth, orth::typographicalScore, capacity), full)
                     << p << " depth " << depth << " capacity " << capacity << ", decoded as it goes";
-                EXPECT_EQ(walk(r.lex(), p, depth, orth::phoneticScore, capacity),
-                          walk(r.lex(), p, depth, plainPhonetic, capacity))
+                const std::string alike = everyWord(sorted, p, depth, orth::phoneticScore, capacity);
+                EXPECT_EQ(walk(r.lex(), p, depth, orth::phoneticScore, capacity), alike)
                     << p << " depth " << depth << " capacity " << capacity;
+                EXPECT_EQ(walk(r.lex(), p, depth, plainPhonetic, capacity), alike)
+                    << p << " depth " << depth << " capacity " << capacity << ", unbounded";
                 ++compared;
             }
     EXPECT_EQ(compared, 144u);
+}
+
+// A walk may start with entries in the list, from the stages before it: they take part in the
+// ranking, and a word the list holds already is refused while it stays, even when the walk
+// scores it higher than the entry (as when an entry came with another score), and offered
+// anew once the entry has left.
+TEST(ScoredWalk, ListsThatStartWithEntriesEndAsEveryWordMakesThem) {
+    std::vector<std::string> words;
+    for (const char* s : {"recede", "receipt", "receive", "received", "receiver", "receives", "recent", "recess",
+                          "recipe", "relieve", "reprieve", "retrieve", "reverie", "sieve", "deceive", "perceive"})
+        words.push_back(s);
+    std::sort(words.begin(), words.end());
+    TempDir dir;
+    std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
+    Reader r(clx);
+    ASSERT_EQ(r.result(), 0);
+    const std::vector<std::vector<std::pair<std::string, int16_t>>> befores = {
+        {},
+        // high entries, one of them a word of the lexicon
+        {{"receive", 87}, {"recieved", 95}},
+        // low entries that the walk scores far higher: refused while they stay
+        {{"receive", 20}, {"relieve", 15}, {"zzz", 10}},
+        {{"receive", 1}},
+        // a full list of middling entries
+        {{"a1", 70}, {"a2", 70}, {"a3", 71}, {"receiver", 40}},
+    };
+    for (const auto& before : befores)
+        for (int32_t capacity : {1, 2, 3, 4, 8})
+            for (const char* p : {"recieve", "reciept", "receve", "sieve"}) {
+                std::string started;
+                for (const auto& [w, s] : before) started += w + ":" + std::to_string(s) + " ";
+                EXPECT_EQ(walk(r.lex(), p, 50, orth::typographicalScore, capacity, before),
+                          everyWord(words, p, 50, orth::typographicalScore, capacity, before))
+                    << p << " capacity " << capacity << " starting with " << started;
+            }
+}
+
+// A segment that cannot be read ends the walk with the list as a walk in index order has it
+// there, even when the segments read first have raised the floor; the segment is tried once.
+TEST(ScoredWalk, ASegmentThatCannotBeReadEndsTheWalkAsInIndexOrder) {
+    TempDir dir;
+    std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    ASSERT_NO_FATAL_FAILURE(
+        compressWords(std::vector<std::string>{"at", "bat", "bats", "cat", "cats", "catty"}, list, clx));
+    Reader r(clx);
+    ASSERT_EQ(r.result(), 0);
+    // "cxt" reads the segment cat (its key scores 66) and not bat (33)
+    walk(r.lex(), "cxt", 50, orth::typographicalScore, 16);
+    ASSERT_EQ(r.present(), "cat");
+    std::remove(clx.c_str());
+    LogCapture log;
+    StartingList start(2, {});
+    EXPECT_EQ(orth::segmentScoredWalk(r.lex(), "cat", 50, orth::typographicalScore, start.list), ORTH_FILE_ACCESS_ERR);
+    // the short key at comes before bat, which cannot be read; cat and cats never arrive
+    EXPECT_EQ(text(start.list), "at:83 ");
+    EXPECT_EQ(log.messages(), std::vector<std::string>{clx + ": can't open"});
 }

@@ -168,13 +168,109 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
 struct ScoredSearch {
     Scorer* score;
     SuggestionList* list;
+    int atLeast;
+    int floor() const {
+        const int f = list->floor();
+        return f > atLeast ? f : atLeast;
+    }
 };
 
 int visitScored(const char* word, int32_t length, int32_t shared, void* data) {
     auto& search = *static_cast<ScoredSearch*>(data);
-    if (int16_t s = search.score->next(word, length, shared, search.list->floor()); s > 0)
-        insertSuggestion(*search.list, word, s);
+    const int floor = search.floor();
+    if (int16_t s = search.score->next(word, length, shared, floor); s > floor) insertSuggestion(*search.list, word, s);
     return 1;
+}
+
+// Which segments a scored walk reads: those whose key scores at least the threshold against the
+// word's first three characters.
+struct KeyFilter {
+    char prefix[kSegmentKeySize + 1] = {};
+    int threshold;
+    ScoreFunction score;
+    KeyScorer keyScorer;
+    bool everyKey;
+    KeyFilter(const char* word, int16_t depth, ScoreFunction function)
+        : threshold(100 - depth),
+          score(function),
+          keyScorer(prefixOf(word, prefix), threshold),
+          // No key scores below 0, so at a threshold of 0 or less every segment is read.
+          everyKey(threshold <= 0 && (function == typographicalScore || function == phoneticScore)) {}
+    static const char* prefixOf(const char* word, char* prefix) {
+        for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
+        return prefix;
+    }
+    bool reads(uint32_t packed) const {
+        if (everyKey) return true;
+        if (score == typographicalScore) return keyScorer.reaches(packed);
+        char text[kSegmentKeySize + 1];
+        keyText(packed, text);
+        return score(prefix, text) >= threshold;
+    }
+};
+
+// Scores the words of one segment; a word must also score above atLeast to be given to the list.
+int16_t scoreSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, Scorer& wordScore, SuggestionList& list,
+                     int atLeast) {
+    if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
+    wordScore.restart();
+    if (const SegmentWords* words = segmentWords(lexicon, segment)) {
+        wordScore.scoreSorted(words->text, words->offset, words->length, words->shared, words->ascii, words->count,
+                              list, atLeast);
+    } else {
+        ScoredSearch search{&wordScore, &list, atLeast};
+        decodeSegmentWords(lexicon, segment, visitScored, &search);
+    }
+    return 0;
+}
+
+// The walk over the index up to the segment at `end`, refusing every candidate that scores
+// atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
+int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, ScoreFunction score,
+                   SuggestionList& list, int atLeast, uint32_t end, uint32_t& failedAt) {
+    Scorer wordScore(score, word);
+    const uint32_t* keys = lexicon.keys;
+    for (uint32_t i = 0; i < end; ++i) {
+        const uint32_t packed = keys[i];
+        if ((packed & 0xFF) == 0) {
+            // A word of one or two letters, often too short to beat a full list.
+            char text[kSegmentKeySize + 1];
+            keyText(packed, text);
+            const int32_t length = text[1] ? 2 : 1;
+            const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
+            const int f = list.floor(), floor = f > atLeast ? f : atLeast;
+            if (ascii && wordScore.outOfReach(length, floor)) continue;
+            if (int16_t s = wordScore(text, floor); s > floor) insertSuggestion(list, text, s);
+            continue;
+        }
+        if (!filter.reads(packed)) continue;
+        if (int16_t e = scoreSegment(lexicon, *lexicon.segments[i], wordScore, list, atLeast); e < 0) {
+            failedAt = i;
+            return e;
+        }
+    }
+    return 0;
+}
+
+// The most suggestions for which the walk below first looks ahead.
+constexpr int32_t kAheadCapacity = 64;
+
+// A floor that the walk's list will reach, found ahead of it: the list as it stands, with the
+// words of the segment keyed by the word's own first three characters offered to a copy of it.
+// 0 when that copy does not fill. Only a lexicon that keeps every segment it reads, and only a
+// segment read already: the walk reads in its own order, and reads nothing twice.
+int floorAhead(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, ScoreFunction score,
+               const SuggestionList& list, Suggestion* room) {
+    if (list.capacity <= 0 || list.capacity > kAheadCapacity || lexicon.cacheBudget > 0 || !word[0] || !word[1] ||
+        !word[2])
+        return 0;
+    const int32_t index = findSegment(lexicon, segmentKeyOf(word));
+    if (index < 0 || !lexicon.segments[index]->data || !filter.reads(lexicon.keys[index])) return 0;
+    std::memcpy(room, list.entries, static_cast<size_t>(list.count) * sizeof(Suggestion));
+    SuggestionList ahead{room, list.count, list.capacity};
+    Scorer wordScore(score, word);
+    if (scoreSegment(lexicon, *lexicon.segments[index], wordScore, ahead, -1) < 0 || !ahead.full()) return 0;
+    return ahead.floor();
 }
 
 }  // namespace
@@ -228,45 +324,36 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
                           SuggestionList& list) {
     // Keys are scored against the word's first three characters; a segment whose key scores
     // below the threshold is never read.
-    char prefix[kSegmentKeySize + 1] = {};
-    for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
-    const int threshold = 100 - depth;
-    const KeyScorer keyScorer(prefix, threshold);
-    // No key scores below 0, so at a threshold of 0 or less every segment is read.
-    const bool everyKey = threshold <= 0 && (score == typographicalScore || score == phoneticScore);
-    Scorer wordScore(score, word);
-    ScoredSearch search{&wordScore, &list};
-    const uint32_t* keys = lexicon.keys;
-    for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
-        const uint32_t packed = keys[i];
-        char text[kSegmentKeySize + 1];
-        if ((packed & 0xFF) == 0) {
-            // A word of one or two letters, often too short to beat a full list.
-            keyText(packed, text);
-            const int32_t length = text[1] ? 2 : 1;
-            const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
-            if (ascii && wordScore.outOfReach(length, list.floor())) continue;
-            if (int16_t s = wordScore(text, list.floor()); s > 0) insertSuggestion(list, text, s);
-            continue;
-        }
-        if (!everyKey) {
-            if (score == typographicalScore) {
-                if (!keyScorer.reaches(packed)) continue;
-            } else {
-                keyText(packed, text);
-                if (score(prefix, text) < threshold) continue;
-            }
-        }
-        SegmentDescriptor& segment = *lexicon.segments[i];
-        if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
-        wordScore.restart();
-        if (const SegmentWords* words = segmentWords(lexicon, segment))
-            wordScore.scoreSorted(words->text, words->offset, words->length, words->shared, words->ascii, words->count,
-                                  list);
-        else
-            decodeSegmentWords(lexicon, segment, visitScored, &search);
-    }
-    return 0;
+    const KeyFilter filter(word, depth, score);
+    // The segment of the word's own first three characters holds most of its closest words, and
+    // a walk in index order may come to it last. Scored first, into a copy of the list, it gives a
+    // floor that the list will end at or above, as the walk offers those words again with the same
+    // scores. A walk that refuses every word below that floor from the start then ends with the
+    // list of the walk that refuses none: such a word could only have stayed for a while, to be
+    // pushed out by better ones, and the words at or above the floor come and go as they would
+    // have, equal scores in their order of arrival. One case alone tells the two apart: an entry
+    // below the floor, there before the walk, whose spelling the walk offers at or above it; the
+    // full walk may push the entry out first and take the word, where the other would keep the
+    // entry longer and refuse the word as a duplicate. That case, and a segment that cannot be
+    // read (where the full walk stops with the list as it stands then), are left to the full walk.
+    Suggestion ahead[kAheadCapacity];
+    const int bound = floorAhead(lexicon, word, filter, score, list, ahead);
+    bool pruned = bound > 1;
+    for (int32_t i = 0; pruned && i < list.count; ++i)
+        pruned = list.entries[i].score >= bound || score(word, list.entries[i].word) < bound;
+    uint32_t failedAt = lexicon.segmentCount;
+    if (!pruned) return scoredWalk(lexicon, word, filter, score, list, -1, lexicon.segmentCount, failedAt);
+    Suggestion* const before = ahead;  // the copy has served
+    const int32_t count = list.count;
+    std::memcpy(before, list.entries, static_cast<size_t>(count) * sizeof(Suggestion));
+    const int16_t e = scoredWalk(lexicon, word, filter, score, list, bound - 1, lexicon.segmentCount, failedAt);
+    if (e == 0) return 0;
+    // The full walk reads the same segments in the same order and stops at the same one; the
+    // segments before it are kept, so it is not tried again.
+    std::memcpy(list.entries, before, static_cast<size_t>(count) * sizeof(Suggestion));
+    list.count = count;
+    if (int16_t again = scoredWalk(lexicon, word, filter, score, list, -1, failedAt, failedAt); again < 0) return again;
+    return e;
 }
 
 int16_t compressedSuggestPattern(void* record, const char* pattern, bool caseSensitive, SuggestionList& list) {

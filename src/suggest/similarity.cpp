@@ -267,7 +267,10 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     // are good for that many bytes after it. Taking them as good for no more, whatever the words
     // share beyond, costs a step at most and spares the loop keeping the least of their shares.
     walk.carried = walk.failedFrom;
-    // ascii[count] is 0, which ends the loop at the end of the run.
+    // ascii[count] is 0, which ends the loops at the end of the run. Half the time not even the
+    // next word is passed over, which is told before the loop below is set up.
+    if (!ascii[at + 1] || shared[at + 1] < from || length[at + 1] - low <= span) return at;
+    ++at;
 #if defined(__SSE2__)
     // Sixteen words at a time: how many a run holds is anyone's guess, so a loop that stops at
     // its end would guess wrong at almost every refusal. With the range as bytes, a length lies
@@ -413,14 +416,19 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
 template <class ScoreOne>
 [[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
                                                      const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                                     uint32_t count, SuggestionList& list, ScoreOne scoreOne) {
-    int floor = list.floor();
+                                                     uint32_t count, SuggestionList& list, int atLeast,
+                                                     ScoreOne scoreOne) {
+    const auto floorOf = [&] {
+        const int f = list.floor();
+        return f > atLeast ? f : atLeast;
+    };
+    int floor = floorOf();
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
         const int16_t s = scoreOne(i, candidate, floor);
         if (s > floor) {
             insertSuggestion(list, candidate, s);
-            floor = list.floor();
+            floor = floorOf();
         } else {
             i = passOver(walk, length, shared, ascii, i, floor);
         }
@@ -428,9 +436,9 @@ template <class ScoreOne>
 }
 
 void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                         const uint8_t* ascii, uint32_t count, SuggestionList& list) {
+                         const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast) {
     if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        runSorted(walk_, text, offset, length, shared, ascii, count, list,
+        runSorted(walk_, text, offset, length, shared, ascii, count, list, atLeast,
                   [&](uint32_t i, const char* candidate, int floor) {
                       return next(candidate, length[i], shared[i], floor, ascii[i]);
                   });
@@ -438,7 +446,7 @@ void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t
     }
     // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
     Walk walk = walk_;
-    runSorted(walk, text, offset, length, shared, ascii, count, list,
+    runSorted(walk, text, offset, length, shared, ascii, count, list, atLeast,
               [&](uint32_t i, const char* candidate, int floor) {
                   return ascii[i] ? compare<true>(walk, candidate, length[i], shared[i], floor)
                                   : compare<false>(walk, candidate, length[i], shared[i], floor);

@@ -109,9 +109,10 @@ public:
     // bytes with word i - 1; ascii[i] says whether it is plain ASCII. length, shared and ascii
     // hold kSegmentWordsPadding zeros after the last word, as a segment's decoded words do. For
     // the typographical score of a plain ASCII word this is done in one loop, with the
-    // comparison's state kept at hand.
+    // comparison's state kept at hand. A word must also score above atLeast to be given to the
+    // list.
     void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                     const uint8_t* ascii, uint32_t count, SuggestionList& list);
+                     const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast = -1);
 
 private:
     static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
@@ -156,7 +157,7 @@ private:
                       int floor) const;
     template <class ScoreOne>
     void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                   const uint8_t* ascii, uint32_t count, SuggestionList& list, ScoreOne scoreOne);
+                   const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast, ScoreOne scoreOne);
     ScoreState states_[2 * kMaxLength + 2];
 };
 
