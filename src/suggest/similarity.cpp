@@ -77,23 +77,15 @@ Bases makeBases() {
 const Bases kBases = makeBases();
 inline uint8_t baseIndex(char c) { return kBases.index[static_cast<unsigned char>(c)]; }
 
-// One step of the comparison; false once either string has ended.
-inline bool step(const char* word, const char* candidate, ScoreState& s) {
-    const char* x = word + s.x;
-    const char* y = candidate + s.y;
-    if (!*x || !*y) return false;
+// One step of the comparison at two characters that differ, neither of them a NUL.
+inline void stepApart(const char* x, const char* y, ScoreState& s) {
     ++s.positions;
-    if (*x == *y) {
-        s.total += 100;
-        ++s.x, ++s.y;
-        return true;
-    }
     const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
     if (bx == by) {
         if (isLower(*x) != isLower(*y)) s.total += 95;
         if (toLower(*x) != toLower(*y)) s.total += 90;
         ++s.x, ++s.y;
-        return true;
+        return;
     }
     // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never passes
     // the NUL.
@@ -111,6 +103,20 @@ inline bool step(const char* word, const char* candidate, ScoreState& s) {
     } else {
         s.total += kBases.similarity[bx][by];
         ++s.x, ++s.y;
+    }
+}
+
+// One step of the comparison; false once either string has ended.
+inline bool step(const char* word, const char* candidate, ScoreState& s) {
+    const char* x = word + s.x;
+    const char* y = candidate + s.y;
+    if (!*x || !*y) return false;
+    if (*x == *y) {
+        ++s.positions;
+        s.total += 100;
+        ++s.x, ++s.y;
+    } else {
+        stepApart(x, y, s);
     }
     return true;
 }
@@ -352,8 +358,8 @@ template <bool bounded>
 
     auto beyondReach = [&](const ScoreState& s) {
         const int32_t rx = wordLength_ - s.x, ry = length - s.y;
-        const int32_t m = rx < ry ? rx : ry, M = rx < ry ? ry : rx;
-        if (s.total + 50 * (m + M) >= (floor + 1) * (s.positions + M)) return false;
+        const int32_t M = rx < ry ? ry : rx;
+        if (s.total + 50 * (rx + ry) >= (floor + 1) * (s.positions + M)) return false;
         if (floor >= 50) {
             const int32_t c = floor + 1;
             walk.failedFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
@@ -373,10 +379,19 @@ template <bool bounded>
     ScoreState s = states[k];
     if (bounded && beyondReach(s)) return 0;
     for (;;) {
-        const bool match = word_[s.x] == candidate[s.y];
-        if (!step(word_, candidate, s)) break;
+        const char* x = word_ + s.x;
+        const char* y = candidate + s.y;
+        if (!*x || !*y) break;
+        if (*x == *y) {
+            ++s.positions;
+            s.total += 100;
+            ++s.x, ++s.y;
+            states[walk.stateCount++] = s;
+            continue;
+        }
+        stepApart(x, y, s);
         states[walk.stateCount++] = s;
-        if (bounded && !match && beyondReach(s)) return 0;
+        if (bounded && beyondReach(s)) return 0;
     }
     if (s.total <= 0) return 0;
     // Every byte left over in either string is worth 50.
