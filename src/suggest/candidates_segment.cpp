@@ -169,15 +169,11 @@ struct ScoredSearch {
     Scorer* score;
     SuggestionList* list;
     int atLeast;
-    int floor() const {
-        const int f = list->floor();
-        return f > atLeast ? f : atLeast;
-    }
 };
 
 int visitScored(const char* word, int32_t length, int32_t shared, void* data) {
     auto& search = *static_cast<ScoredSearch*>(data);
-    const int floor = search.floor();
+    const int floor = search.list->floor(search.atLeast);
     if (int16_t s = search.score->next(word, length, shared, floor); s > floor) insertSuggestion(*search.list, word, s);
     return 1;
 }
@@ -238,7 +234,7 @@ int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter
             keyText(packed, text);
             const int32_t length = text[1] ? 2 : 1;
             const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
-            const int f = list.floor(), floor = f > atLeast ? f : atLeast;
+            const int floor = list.floor(atLeast);
             if (ascii && wordScore.outOfReach(length, floor)) continue;
             if (int16_t s = wordScore(text, floor); s > floor) insertSuggestion(list, text, s);
             continue;
@@ -348,11 +344,11 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     std::memcpy(before, list.entries, static_cast<size_t>(count) * sizeof(Suggestion));
     const int16_t e = scoredWalk(lexicon, word, filter, score, list, bound - 1, lexicon.segmentCount, failedAt);
     if (e == 0) return 0;
-    // The full walk reads the same segments in the same order and stops at the same one; the
-    // segments before it are kept, so it is not tried again.
+    // The full walk reads the same segments in the same order and stops at the same one, which
+    // is not tried again; the segments before it stay, as nothing leaves the cache.
     std::memcpy(list.entries, before, static_cast<size_t>(count) * sizeof(Suggestion));
     list.count = count;
-    if (int16_t again = scoredWalk(lexicon, word, filter, score, list, -1, failedAt, failedAt); again < 0) return again;
+    scoredWalk(lexicon, word, filter, score, list, -1, failedAt, failedAt);
     return e;
 }
 

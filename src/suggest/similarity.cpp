@@ -433,17 +433,13 @@ template <class ScoreOne>
                                                      const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
                                                      uint32_t count, SuggestionList& list, int atLeast,
                                                      ScoreOne scoreOne) {
-    const auto floorOf = [&] {
-        const int f = list.floor();
-        return f > atLeast ? f : atLeast;
-    };
-    int floor = floorOf();
+    int floor = list.floor(atLeast);
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
         const int16_t s = scoreOne(i, candidate, floor);
         if (s > floor) {
             insertSuggestion(list, candidate, s);
-            floor = floorOf();
+            floor = list.floor(atLeast);
         } else {
             i = passOver(walk, length, shared, ascii, i, floor);
         }

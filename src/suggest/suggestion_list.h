@@ -26,6 +26,11 @@ struct SuggestionList {
         if (capacity <= 0) return 0x7FFF;
         return full() ? entries[count - 1].score : 0;
     }
+    // The same for a walk that also refuses every score of atLeast or less.
+    int floor(int atLeast) const {
+        const int f = floor();
+        return f > atLeast ? f : atLeast;
+    }
 };
 
 // Ranked insertion: refused when the list is full and the score does not beat the last entry,
