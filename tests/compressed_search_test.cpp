@@ -76,20 +76,35 @@ TEST(CompressedSearch, LargeSegmentsAnswerAsTheWordListDoes) {
         SCOPED_TRACE(suffixPath ? "extended suffixes" : "no suffixes");
         std::string list = dir.file("words.txt"), clx = dir.file(suffixPath ? "suffixed.clx" : "words.clx");
         ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx, suffixPath));
-        Reader r(clx);
-        ASSERT_EQ(r.result(), 0);
-        if (suffixPath) {
-            ASSERT_GT(r.lex().extendedCount, 0);
+        uint32_t largest = 0;
+        {
+            Reader r(clx);
+            ASSERT_EQ(r.result(), 0);
+            for (uint32_t i = 0; i < r.lex().segmentCount; ++i)
+                largest = std::max(largest, r.lex().segments[i]->length);
         }
-        for (uint32_t i = 0; i < r.lex().segmentCount; ++i) ASSERT_GE(r.lex().segments[i]->length, 64u);
-        size_t failures = 0;
-        for (const std::string& p : probes) {
-            const int16_t sensitive = words.count(p) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
-            const int16_t insensitive = lowered.count(lower(p)) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
-            if ((r.find(p.c_str(), true) != sensitive || r.find(p.c_str(), false) != insensitive) && ++failures <= 10)
-                ADD_FAILURE() << "probe " << p;
+        // Without a budget every segment stays and later searches start from the key table; with
+        // a budget of one segment each probe may evict the segment the one before it searched.
+        for (const int32_t budget : {0, static_cast<int32_t>(largest)}) {
+            SCOPED_TRACE("budget " + std::to_string(budget));
+            Reader r(clx, budget);
+            ASSERT_EQ(r.result(), 0);
+            if (suffixPath) {
+                ASSERT_GT(r.lex().extendedCount, 0);
+            }
+            for (uint32_t i = 0; i < r.lex().segmentCount; ++i) ASSERT_GE(r.lex().segments[i]->length, 64u);
+            size_t failures = 0;
+            for (const std::string& p : probes) {
+                const int16_t sensitive = words.count(p) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+                const int16_t insensitive = lowered.count(lower(p)) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+                if ((r.find(p.c_str(), true) != sensitive || r.find(p.c_str(), false) != insensitive) &&
+                    ++failures <= 10)
+                    ADD_FAILURE() << "probe " << p;
+            }
+            EXPECT_EQ(failures, 0u);
+            if (budget == 0) {
+                for (uint32_t i = 0; i < r.lex().segmentCount; ++i) EXPECT_NE(r.lex().segments[i]->jumps, nullptr) << i;
+            }
         }
-        EXPECT_EQ(failures, 0u);
-        for (uint32_t i = 0; i < r.lex().segmentCount; ++i) EXPECT_NE(r.lex().segments[i]->jumps, nullptr) << i;
     }
 }

@@ -256,16 +256,16 @@ private:
         // a look-up reads one place of memory, not two.
         uint32_t tableSize = 16;
         while (tableSize < 2 * count) tableSize *= 2;
-        lex_.keyTable = allocateArray<uint64_t>(tableSize + (count + 1) / 2);
+        lex_.keyTable = allocateArray<KeySlot>(tableSize + (count + 3) / 4);
         if (!lex_.keyTable) return outOfMemory();
         lex_.keys = reinterpret_cast<uint32_t*>(lex_.keyTable + tableSize);
         lex_.keyTableMask = tableSize - 1;
-        std::memset(lex_.keyTable, 0, sizeof(uint64_t) * tableSize);
+        std::memset(lex_.keyTable, 0, sizeof(KeySlot) * tableSize);
         for (uint32_t i = 0; i < count; ++i) {
             lex_.keys[i] = packedKey(lex_.segments[i]->key);
             uint32_t h = keyHash(lex_.keys[i]) & lex_.keyTableMask;
-            while (lex_.keyTable[h]) h = (h + 1) & lex_.keyTableMask;
-            lex_.keyTable[h] = (uint64_t{lex_.keys[i]} << 32) | (i + 1);
+            while (lex_.keyTable[h].entry) h = (h + 1) & lex_.keyTableMask;
+            lex_.keyTable[h].entry = (uint64_t{lex_.keys[i]} << 32) | (i + 1);
         }
         return 0;
     }
@@ -397,13 +397,22 @@ int16_t openCompressedLexicon(LexiconSlot& slot, const char* path, int32_t cache
     return 0;
 }
 
-int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
-    const uint32_t wanted = packedKey(key);
+namespace {
+// The key table's entry of a key, or null when no segment has it.
+KeySlot* findSlot(const CompressedLexicon& lex, uint32_t wanted) {
     for (uint32_t h = keyHash(wanted) & lex.keyTableMask;; h = (h + 1) & lex.keyTableMask) {
-        const uint64_t entry = lex.keyTable[h];
-        if (entry == 0) return -1;
-        if (entry >> 32 == wanted) return static_cast<int32_t>(static_cast<uint32_t>(entry) - 1);
+        KeySlot& slot = lex.keyTable[h];
+        if (slot.entry == 0) return nullptr;
+        if (slot.entry >> 32 == wanted) return &slot;
     }
+}
+
+int32_t indexOf(const KeySlot& slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot.entry) - 1); }
+}  // namespace
+
+int32_t findSegment(const CompressedLexicon& lex, const SegmentKey& key) {
+    const KeySlot* slot = findSlot(lex, packedKey(key));
+    return slot ? indexOf(*slot) : -1;
 }
 
 namespace {
@@ -451,6 +460,13 @@ void readAhead(CompressedLexicon& lex, BufferedFile* file, const SegmentDescript
     }
     release(bytes);
 }
+
+// Puts a present segment's jumps in its key table entry, where a look-up finds them first; only
+// without a cache budget, for then the segment and its jumps stay until the lexicon closes.
+void publishJumps(CompressedLexicon& lex, const SegmentDescriptor& d) {
+    if (lex.cacheBudget > 0 || !d.jumps) return;
+    if (KeySlot* slot = findSlot(lex, packedKey(d.key))) slot->jumps = d.jumps;
+}
 }  // namespace
 
 int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
@@ -460,6 +476,7 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
         if (d.jumpsPending) {
             d.jumpsPending = false;
             buildJumps(lex, d);
+            publishJumps(lex, d);
         }
         // Only eviction reads the order of use, and without a budget nothing is evicted: the
         // move would touch two more descriptors for nothing.
@@ -502,6 +519,7 @@ int16_t loadSegment(CompressedLexicon& lex, SegmentDescriptor& d) {
     d.data = bytes;
     d.lastUse = lex.useClock;
     buildJumps(lex, d);
+    publishJumps(lex, d);
     linkMostRecent(lex, d);
     if (lex.cacheBudget > 0) lex.cacheRemaining -= static_cast<int32_t>(d.length);
     return 0;
@@ -753,6 +771,7 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
                            parts + subparts);
     if (!block) return;
     auto* j = static_cast<SegmentJumps*>(block);
+    j->data = d.data;
     j->runCount = static_cast<uint16_t>(runs);
     j->partCount = static_cast<uint16_t>(parts);
     j->subpartCount = static_cast<uint16_t>(subparts);
@@ -845,8 +864,8 @@ bool walkExactly(const CompressedLexicon& lex, const unsigned char* p, const uns
 // searchSegment's walk with jumps for the case-sensitive search of a word of at least two tail
 // bytes. The bytes of the runs, of the parts of a run and of the subparts of a part ascend
 // without repeats, so at most one of each can match, and it is found by halving.
-bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word) {
-    const SegmentJumps* j = d.jumps;
+bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentJumps* j, const char* word) {
+    const unsigned char* data = j->data;
     const char* tail = word + kSegmentKeySize;
     const auto want0 = static_cast<unsigned char>(tail[0]), want1 = static_cast<unsigned char>(tail[1]),
                want2 = static_cast<unsigned char>(tail[2]);
@@ -859,11 +878,11 @@ bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentDescriptor&
     // The run's byte (and the part's second) begin every word walked, and the predecessor went
     // no further.
     if (want2 == 0 || firstSubpart == endSubpart)
-        return walkExactly(lex, d.data + j->partOffset[p], d.data + j->partOffset[p + 1], tail, 1);
+        return walkExactly(lex, data + j->partOffset[p], data + j->partOffset[p + 1], tail, 1);
     const uint32_t q = firstSubpart + firstNotBelow(j->subpartByte + firstSubpart, endSubpart - firstSubpart, want2);
     if (q == endSubpart || j->subpartByte[q] != want2) return false;
     const uint32_t end = q + 1 < endSubpart ? j->subpartOffset[q + 1] : j->partOffset[p + 1];
-    return walkExactly(lex, d.data + j->subpartOffset[q], d.data + end, tail, 2);
+    return walkExactly(lex, data + j->subpartOffset[q], data + end, tail, 2);
 }
 
 // The search of a present segment for a word with its key: through the jumps where it has them,
@@ -888,7 +907,7 @@ bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, con
         return walkSegment(lex, d, sink, 0, j->partOffset[0]) == 1;
     }
     const auto want1 = static_cast<unsigned char>(tail[1]);
-    if (caseSensitive && want1 != 0) return searchSegmentExactly(lex, d, word);
+    if (caseSensitive && want1 != 0) return searchSegmentExactly(lex, j, word);
     const unsigned char highest0 = highestMatch(want0, caseSensitive), highest1 = highestMatch(want1, caseSensitive);
     for (uint16_t r = 0; r < j->runCount && j->runByte[r] <= highest0; ++r) {
         if (!canMatch(j->runByte[r], want0, caseSensitive)) continue;
@@ -1064,10 +1083,14 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
     const SegmentKey key = segmentKeyOf(word);
     const bool shortWord = !word[0] || !word[1] || !word[2];
     if (caseSensitive) {
-        int32_t i = findSegment(lex, key);
-        if (i < 0) return ORTH_NOT_FOUND_ERR;
+        const KeySlot* slot = findSlot(lex, packedKey(key));
+        if (!slot) return ORTH_NOT_FOUND_ERR;
         if (shortWord) return ORTH_IGNORE_ACTION;
-        SegmentDescriptor& d = *lex.segments[i];
+        // A word of two tail bytes or more in a present segment with jumps: the search that
+        // searchSegment makes of it, from the entry.
+        if (slot->jumps && word[kSegmentKeySize] && word[kSegmentKeySize + 1])
+            return searchSegmentExactly(lex, slot->jumps, word) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
+        SegmentDescriptor& d = *lex.segments[indexOf(*slot)];
         if (loadSegment(lex, d) != 0) {
             definite = false;
             return ORTH_NOT_FOUND_ERR;

@@ -44,6 +44,7 @@ inline int compareKeys(const SegmentKey& a, const SegmentKey& b) {
 // whose tails are in ascending order of their first two bytes, for which the shortened walk
 // answers as the whole walk does.
 struct SegmentJumps {
+    const unsigned char* data;  // the segment's bytes, which the offsets below point into
     uint16_t runCount;
     uint16_t partCount;
     unsigned char* runByte;  // runCount: each run's first tail byte, ascending
@@ -110,10 +111,18 @@ struct RememberedSet {
     RememberedWord way[kRememberedWays];
 };
 
+// An entry of the key table. Without a cache budget a segment once read stays, and its entry
+// then also tells where its jumps are: a look-up of a word not remembered reaches the segment's
+// words from the entry, without the index's pointer and the descriptor between them.
+struct KeySlot {
+    uint64_t entry;             // packed key << 32 | index + 1, or 0 for none
+    const SegmentJumps* jumps;  // without a cache budget, once the segment's jumps are made; else null
+};
+
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t* keys;                // the same keys packed (packedKey), side by side, after keyTable
-    uint64_t* keyTable;            // open addressing: packed key << 32 | index + 1, or 0 for none
+    KeySlot* keyTable;             // open addressing by the packed key
     uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body
