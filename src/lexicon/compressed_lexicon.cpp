@@ -1017,7 +1017,7 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     uint8_t* shared = length + bytes;
     uint8_t* ascii = shared + bytes;
     char* text = reinterpret_cast<char*>(ascii + bytes);
-    *words = SegmentWords{0, offset, length, shared, ascii, text};
+    *words = SegmentWords{0, static_cast<uint32_t>(size), offset, length, shared, ascii, text};
     WordLayout layout{*words, offset, length, shared, ascii, text, 0};
     decodeSegmentWords(lex, d, layOutWord, &layout);
     const size_t tail = bytes - words->count;  // more than kSegmentWordsPadding after a fault

@@ -69,6 +69,7 @@ struct SegmentJumps {
 constexpr size_t kSegmentWordsPadding = 16;
 struct SegmentWords {
     uint32_t count;
+    uint32_t size;  // of the one allocation that holds this record and the arrays, in bytes
     const uint32_t* offset;
     const uint8_t* length;
     const uint8_t* shared;

@@ -203,6 +203,22 @@ struct KeyFilter {
         keyText(packed, text);
         return score(prefix, text) >= threshold;
     }
+    // The places from `from` up to `to` that a walk over the index visits, written to `out` in
+    // order: the short keys, and the segments it reads. Returns how many.
+    uint32_t visits(const uint32_t* keys, uint32_t from, uint32_t to, uint32_t* out) const {
+        uint32_t n = 0;
+        if (everyKey || score != typographicalScore) {
+            for (uint32_t at = from; at < to; ++at)
+                if ((keys[at] & 0xFF) == 0 || reads(keys[at])) out[n++] = at;
+            return n;
+        }
+        for (uint32_t at = from; at < to; ++at) {
+            const uint32_t packed = keys[at];
+            out[n] = at;
+            n += (packed & 0xFF) == 0 || keyScorer.reaches(packed);
+        }
+        return n;
+    }
 };
 
 // Scores the words of one segment; a word must also score above atLeast to be given to the list.
@@ -220,29 +236,74 @@ int16_t scoreSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, Sco
     return 0;
 }
 
+// One place the walk visits: a short key, a word of one or two letters that is often too short
+// to beat a full list, or a segment.
+int16_t visit(CompressedLexicon& lexicon, uint32_t at, Scorer& wordScore, SuggestionList& list, int atLeast) {
+    const uint32_t packed = lexicon.keys[at];
+    if ((packed & 0xFF) != 0) return scoreSegment(lexicon, *lexicon.segments[at], wordScore, list, atLeast);
+    const int32_t length = (packed & 0xFF00) ? 2 : 1;
+    const int floor = list.floor(atLeast);
+    if ((packed & 0x808000) == 0 && wordScore.outOfReach(length, floor)) return 0;
+    char text[kSegmentKeySize + 1];
+    keyText(packed, text);
+    if (int16_t s = wordScore(text, floor); s > floor) insertSuggestion(list, text, s);
+    return 0;
+}
+
+inline void fetchSoon(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
+// The segments a scored walk reads lie apart in memory, each reached through a chain of loads:
+// its descriptor, the record of its decoded words, the words. So that the walk does not wait on
+// every link, each is asked for while the segments before it are scored: the descriptor four
+// visits ahead, the record two ahead, the words one ahead (a segment not yet read has none).
+constexpr uint32_t kDescriptorAhead = 4, kRecordAhead = 2;
+// Beyond this many bytes the processor's own fetching of the words that follow keeps up.
+constexpr uint32_t kWordBytesAhead = 4096;
+
+const SegmentDescriptor* segmentAt(const CompressedLexicon& lexicon, uint32_t at) {
+    return (lexicon.keys[at] & 0xFF) != 0 ? lexicon.segments[at] : nullptr;
+}
+
+void fetchWords(const CompressedLexicon& lexicon, uint32_t at) {
+    const SegmentDescriptor* d = segmentAt(lexicon, at);
+    if (!d || !d->words) return;
+    const auto* block = reinterpret_cast<const char*>(d->words);
+    const uint32_t size = d->words->size < kWordBytesAhead ? d->words->size : kWordBytesAhead;
+    for (uint32_t k = 64; k < size; k += 64) fetchSoon(block + k);
+}
+
+// The walk goes through the index a stretch at a time: first it finds the places in the stretch
+// it visits, in one quick pass over the keys, then it visits them.
+constexpr uint32_t kStretch = 1024;
+
 // The walk over the index up to the segment at `end`, refusing every candidate that scores
 // atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
 int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, ScoreFunction score,
                    SuggestionList& list, int atLeast, uint32_t end, uint32_t& failedAt) {
     Scorer wordScore(score, word);
     const uint32_t* keys = lexicon.keys;
-    for (uint32_t i = 0; i < end; ++i) {
-        const uint32_t packed = keys[i];
-        if ((packed & 0xFF) == 0) {
-            // A word of one or two letters, often too short to beat a full list.
-            char text[kSegmentKeySize + 1];
-            keyText(packed, text);
-            const int32_t length = text[1] ? 2 : 1;
-            const bool ascii = static_cast<unsigned char>(text[0]) < 0x80 && static_cast<unsigned char>(text[1]) < 0x80;
-            const int floor = list.floor(atLeast);
-            if (ascii && wordScore.outOfReach(length, floor)) continue;
-            if (int16_t s = wordScore(text, floor); s > floor) insertSuggestion(list, text, s);
-            continue;
-        }
-        if (!filter.reads(packed)) continue;
-        if (int16_t e = scoreSegment(lexicon, *lexicon.segments[i], wordScore, list, atLeast); e < 0) {
-            failedAt = i;
-            return e;
+    uint32_t visits[kStretch];
+    for (uint32_t from = 0; from < end; from += kStretch) {
+        const uint32_t n = filter.visits(keys, from, end - from < kStretch ? end : from + kStretch, visits);
+        for (uint32_t v = 0; v < n && v < kDescriptorAhead; ++v)
+            if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v])) fetchSoon(d);
+        for (uint32_t v = 0; v < n; ++v) {
+            if (v + kDescriptorAhead < n)
+                if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v + kDescriptorAhead])) fetchSoon(d);
+            if (v + kRecordAhead < n)
+                if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v + kRecordAhead]); d && d->words)
+                    fetchSoon(d->words);
+            if (v + 1 < n) fetchWords(lexicon, visits[v + 1]);
+            if (int16_t e = visit(lexicon, visits[v], wordScore, list, atLeast); e < 0) {
+                failedAt = visits[v];
+                return e;
+            }
         }
     }
     return 0;

@@ -153,15 +153,18 @@ KeyScorer::KeyScorer(const char* word, int threshold)
     : word_(word), length_(static_cast<int32_t>(std::strlen(word))), threshold_(threshold) {
     const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
     for (int32_t k = 0; k < kKeyLength; ++k) {
-        // The bases of the word's characters at this offset and its neighbours.
-        uint32_t near = 0;
-        for (int32_t i = k - 1; i <= k + 1; ++i)
-            if (i >= 0 && i < length_) near |= baseBit(word[i]);
+        // The bases of the word's characters at the neighbouring offsets, and at this one.
+        uint32_t neighbours = 0;
+        for (int32_t i = k - 1; i <= k + 1; i += 2)
+            if (i >= 0 && i < length_) neighbours |= baseBit(word[i]);
+        const uint32_t own = k < m ? baseBit(word[k]) : 0;
         for (int c = 0; c < 256; ++c) {
             const char key = static_cast<char>(c);
             const unsigned char bx = k < m ? baseOf(word[k]) : 0, by = baseOf(key);
             uint16_t entry = bx && by ? static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']) : 0;
-            if (baseBit(key) & near) entry += kShares;
+            // The same byte as the word's, with no neighbour to swap or skip to: a match.
+            if (k < m && key == word[k]) entry = 100;
+            if ((baseBit(key) & neighbours) || ((baseBit(key) & own) && key != word[k])) entry |= kShares;
             byte_[k][c] = entry;
         }
     }
