@@ -160,12 +160,12 @@ TEST(Scorer, GivesWhatItsFunctionGivesForEveryPair) {
 
 // Walks that score sorted words pass each word with the bytes it shares with the one before
 // and the score it must beat; the answer is exact above that floor and never above it below.
-// Every key of three characters from an alphabet with letters in both cases, accents, m and n
+// Every key of three characters from an alphabet with letters in both cases, accents in both, m and n
 // (the most similar pair), the apostrophe and the hyphen (which have no base letter), against
 // prefixes of up to three of them: the key scorer gives what typographicalScore gives, and tells
 // whether it reaches a threshold.
 TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
-    const std::string alphabet = "amnMN\xE9'-tx";
+    const std::string alphabet = "aemnMN\xE9\xC9'-tx";
     std::vector<std::string> prefixes = {""};
     for (char a : alphabet) {
         prefixes.push_back(std::string(1, a));
@@ -192,7 +192,7 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
                         ++compared;
                     }
         }
-    EXPECT_EQ(compared, prefixes.size() * 9000);
+    EXPECT_EQ(compared, prefixes.size() * 9 * alphabet.size() * alphabet.size() * alphabet.size());
 }
 
 // The same numbers in every build: 0 .. n - 1.

@@ -153,18 +153,30 @@ KeyScorer::KeyScorer(const char* word, int threshold)
     : word_(word), length_(static_cast<int32_t>(std::strlen(word))), threshold_(threshold) {
     const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
     for (int32_t k = 0; k < kKeyLength; ++k) {
-        // The bases of the word's characters at the neighbouring offsets, and at this one.
+        // The base letters of the word's characters at the neighbouring offsets: only a key byte
+        // with one of them can lead the comparison to a swap or a skip.
         uint32_t neighbours = 0;
         for (int32_t i = k - 1; i <= k + 1; i += 2)
-            if (i >= 0 && i < length_) neighbours |= baseBit(word[i]);
-        const uint32_t own = k < m ? baseBit(word[k]) : 0;
+            if (i >= 0 && i < length_ && baseOf(word[i])) neighbours |= baseBit(word[i]);
         for (int c = 0; c < 256; ++c) {
             const char key = static_cast<char>(c);
-            const unsigned char bx = k < m ? baseOf(word[k]) : 0, by = baseOf(key);
-            uint16_t entry = bx && by ? static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']) : 0;
-            // The same byte as the word's, with no neighbour to swap or skip to: a match.
-            if (k < m && key == word[k]) entry = 100;
-            if ((baseBit(key) & neighbours) || ((baseBit(key) & own) && key != word[k])) entry |= kShares;
+            // What the step at this offset adds while the comparison stays in step: the pair's
+            // value by the first rule that applies to it, which for a pair with the same base
+            // (or two characters without one) looks at nothing else.
+            uint16_t entry = 0;
+            if (k < m) {
+                const char x = word[k];
+                const unsigned char bx = baseOf(x), by = baseOf(key);
+                if (key == x) {
+                    entry = 100;
+                } else if (bx == by) {
+                    if (isLower(x) != isLower(key)) entry += 95;
+                    if (toLower(x) != toLower(key)) entry += 90;
+                } else if (bx && by) {
+                    entry = static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']);
+                }
+            }
+            if (baseOf(key) && (baseBit(key) & neighbours)) entry |= kShares;
             byte_[k][c] = entry;
         }
     }

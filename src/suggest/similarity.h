@@ -33,11 +33,10 @@ struct ScoreState {
 // While the comparison stands at the same offset in both, a match, a change of case, a swap or a
 // skip needs a character of the key with the base letter of the word's at that offset or the next,
 // or of the word's with that of the key's next (two characters without one count as sharing it).
-// When no key byte shares a base with the word's characters at a neighbouring offset, and none
-// shares it at its own offset without being the very same byte, the comparison stays at the same
-// offset in both throughout: every position is a match worth 100 or a pair of letters scored by
-// letterSimilarity, and the score comes from a sum of three table entries, one for each byte of
-// the key.
+// When no key byte has the base letter of one of the word's characters at a neighbouring offset,
+// the comparison stays at the same offset in both throughout: each position is worth what its
+// pair is by itself (a match, a change of case or accent, or the letters' similarity), and the
+// score comes from a sum of three table entries, one for each byte of the key.
 class KeyScorer {
 public:
     // threshold: the score that reaches() asks about.
@@ -60,10 +59,9 @@ public:
     }
 
 private:
-    // Set in an entry whose byte shares a base with the word's character at a neighbouring
-    // offset, or at its own offset without being the same byte; three entries without it never
-    // add up to it.
-    static constexpr uint16_t kShares = 0x200;
+    // Set in an entry whose byte has the base letter of the word's character at a neighbouring
+    // offset; three entries without it never add up to it.
+    static constexpr uint16_t kShares = 0x400;
     uint32_t entries(uint32_t packed) const {
         return byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
     }
@@ -71,9 +69,9 @@ private:
 
     const char* word_;
     int32_t length_;
-    // For each position of the key and each byte: 100 for the word's own byte there, else the
-    // similarity of the word's letter there to the byte's (0 past the word's end), with kShares
-    // added when the byte shares.
+    // For each position of the key and each byte: what the pair of the word's character there
+    // and the byte adds when the comparison is in step (0 past the word's end), with kShares
+    // added when the byte shares a neighbour's base letter.
     uint16_t byte_[3][256];
     uint32_t rest50_ = 0;
     uint64_t reciprocal_ = 0;     // 2^32 / positions, rounded up
