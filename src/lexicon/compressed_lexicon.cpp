@@ -67,6 +67,7 @@ void releaseContents(CompressedLexicon& lex) {
     }
     release(lex.segments);
     release(lex.keyTable);
+    release(lex.wordsByIndex);
     for (DescriptorBlock* b = lex.arena; b;) {
         DescriptorBlock* next = b->next;
         release(b);

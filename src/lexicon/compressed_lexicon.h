@@ -124,6 +124,10 @@ struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t* keys;                // the same keys packed (packedKey), side by side, after keyTable
     KeySlot* keyTable;             // open addressing by the packed key
+    // Without a cache budget, from the first scored walk on: each segment's decoded words (its
+    // descriptor's) by index, null until made. A walk over the index reads them without the
+    // descriptors between.
+    const SegmentWords** wordsByIndex;
     uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body

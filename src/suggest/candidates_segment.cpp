@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/alloc.h"
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
@@ -221,15 +222,20 @@ struct KeyFilter {
     }
 };
 
+void scoreWords(const SegmentWords& words, Scorer& wordScore, SuggestionList& list, int atLeast) {
+    wordScore.restart();
+    wordScore.scoreSorted(words.text, words.offset, words.length, words.shared, words.ascii, words.count, list,
+                          atLeast);
+}
+
 // Scores the words of one segment; a word must also score above atLeast to be given to the list.
 int16_t scoreSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, Scorer& wordScore, SuggestionList& list,
                      int atLeast) {
     if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
-    wordScore.restart();
     if (const SegmentWords* words = segmentWords(lexicon, segment)) {
-        wordScore.scoreSorted(words->text, words->offset, words->length, words->shared, words->ascii, words->count,
-                              list, atLeast);
+        scoreWords(*words, wordScore, list, atLeast);
     } else {
+        wordScore.restart();
         ScoredSearch search{&wordScore, &list, atLeast};
         decodeSegmentWords(lexicon, segment, visitScored, &search);
     }
@@ -240,7 +246,17 @@ int16_t scoreSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, Sco
 // to beat a full list, or a segment.
 int16_t visit(CompressedLexicon& lexicon, uint32_t at, Scorer& wordScore, SuggestionList& list, int atLeast) {
     const uint32_t packed = lexicon.keys[at];
-    if ((packed & 0xFF) != 0) return scoreSegment(lexicon, *lexicon.segments[at], wordScore, list, atLeast);
+    if ((packed & 0xFF) != 0) {
+        if (const SegmentWords* words = lexicon.wordsByIndex ? lexicon.wordsByIndex[at] : nullptr) {
+            // Decoded, so present: nothing to load.
+            scoreWords(*words, wordScore, list, atLeast);
+            return 0;
+        }
+        SegmentDescriptor& segment = *lexicon.segments[at];
+        const int16_t e = scoreSegment(lexicon, segment, wordScore, list, atLeast);
+        if (lexicon.wordsByIndex) lexicon.wordsByIndex[at] = segment.words;
+        return e;
+    }
     const int32_t length = (packed & 0xFF00) ? 2 : 1;
     const int floor = list.floor(atLeast);
     if ((packed & 0x808000) == 0 && wordScore.outOfReach(length, floor)) return 0;
@@ -259,22 +275,21 @@ inline void fetchSoon(const void* address) {
 }
 
 // The segments a scored walk reads lie apart in memory, each reached through a chain of loads:
-// its descriptor, the record of its decoded words, the words. So that the walk does not wait on
-// every link, each is asked for while the segments before it are scored: the descriptor four
-// visits ahead, the record two ahead, the words one ahead (a segment not yet read has none).
-constexpr uint32_t kDescriptorAhead = 4, kRecordAhead = 2;
+// the record of its decoded words, then the words. So that the walk does not wait on every
+// link, each is asked for while the segments before it are scored: the record two visits ahead,
+// the words one ahead (a place without a record has nothing to ask for).
+constexpr uint32_t kRecordAhead = 2;
 // Beyond this many bytes the processor's own fetching of the words that follow keeps up.
 constexpr uint32_t kWordBytesAhead = 4096;
 
-const SegmentDescriptor* segmentAt(const CompressedLexicon& lexicon, uint32_t at) {
-    return (lexicon.keys[at] & 0xFF) != 0 ? lexicon.segments[at] : nullptr;
+void fetchRecord(const SegmentWords* words) {
+    if (words) fetchSoon(words);
 }
 
-void fetchWords(const CompressedLexicon& lexicon, uint32_t at) {
-    const SegmentDescriptor* d = segmentAt(lexicon, at);
-    if (!d || !d->words) return;
-    const auto* block = reinterpret_cast<const char*>(d->words);
-    const uint32_t size = d->words->size < kWordBytesAhead ? d->words->size : kWordBytesAhead;
+void fetchWords(const SegmentWords* words) {
+    if (!words) return;
+    const auto* block = reinterpret_cast<const char*>(words);
+    const uint32_t size = words->size < kWordBytesAhead ? words->size : kWordBytesAhead;
     for (uint32_t k = 64; k < size; k += 64) fetchSoon(block + k);
 }
 
@@ -288,18 +303,20 @@ int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter
                    SuggestionList& list, int atLeast, uint32_t end, uint32_t& failedAt) {
     Scorer wordScore(score, word);
     const uint32_t* keys = lexicon.keys;
+    if (lexicon.cacheBudget <= 0 && !lexicon.wordsByIndex)
+        lexicon.wordsByIndex =
+            static_cast<const SegmentWords**>(allocateZeroed(lexicon.segmentCount * sizeof(SegmentWords*)));
+    // Without the table (a budget, or no memory for it) the walk goes through the descriptors.
+    const SegmentWords* const* words = lexicon.wordsByIndex;
     uint32_t visits[kStretch];
     for (uint32_t from = 0; from < end; from += kStretch) {
         const uint32_t n = filter.visits(keys, from, end - from < kStretch ? end : from + kStretch, visits);
-        for (uint32_t v = 0; v < n && v < kDescriptorAhead; ++v)
-            if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v])) fetchSoon(d);
+        for (uint32_t v = 0; v < n && v < kRecordAhead && words; ++v) fetchRecord(words[visits[v]]);
         for (uint32_t v = 0; v < n; ++v) {
-            if (v + kDescriptorAhead < n)
-                if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v + kDescriptorAhead])) fetchSoon(d);
-            if (v + kRecordAhead < n)
-                if (const SegmentDescriptor* d = segmentAt(lexicon, visits[v + kRecordAhead]); d && d->words)
-                    fetchSoon(d->words);
-            if (v + 1 < n) fetchWords(lexicon, visits[v + 1]);
+            if (words) {
+                if (v + kRecordAhead < n) fetchRecord(words[visits[v + kRecordAhead]]);
+                if (v + 1 < n) fetchWords(words[visits[v + 1]]);
+            }
             if (int16_t e = visit(lexicon, visits[v], wordScore, list, atLeast); e < 0) {
                 failedAt = visits[v];
                 return e;
