@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clx_fixture.h"
+#include "engine/alloc.h"
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
@@ -170,4 +171,39 @@ TEST(ScoredWalk, ASegmentThatCannotBeReadEndsTheWalkAsInIndexOrder) {
     // the short key at comes before bat, which cannot be read; cat and cats never arrive
     EXPECT_EQ(text(start.list), "at:83 ");
     EXPECT_EQ(log.messages(), std::vector<std::string>{clx + ": can't open"});
+}
+
+// Short of memory for what a walk keeps (the table of decoded words by index, a segment's decoded
+// words, its bytes, its jumps), a walk gives the list of the full walk all the same, or stops
+// with the error of a segment it could not read; and the next walk, with memory, gives the list.
+TEST(ScoredWalk, AWalkShortOfMemoryGivesTheFullListOrStops) {
+    std::vector<std::string> words;
+    for (const char* s : {"recede", "receipt", "receive", "received", "receiver", "receives", "recent", "recess",
+                          "recipe", "relieve", "reprieve", "retrieve", "reverie", "sieve", "deceive", "perceive"})
+        words.push_back(s);
+    std::sort(words.begin(), words.end());
+    TempDir dir;
+    std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
+    const std::string full = everyWord(words, "recieve", 50, orth::typographicalScore, 16);
+    LogCapture log;
+    int completed = 0, stopped = 0;
+    for (long nth = 1; nth <= 40; ++nth) {
+        Reader r(clx);
+        ASSERT_EQ(r.result(), 0);
+        StartingList start(16, {});
+        orth::test::failAllocationAt(nth);
+        const int16_t e = orth::segmentScoredWalk(r.lex(), "recieve", 50, orth::typographicalScore, start.list);
+        orth::test::failAllocationAt(0);
+        if (e == 0) {
+            EXPECT_EQ(text(start.list), full) << "allocation " << nth << " failing";
+            ++completed;
+        } else {
+            EXPECT_LT(e, 0) << "allocation " << nth << " failing";
+            ++stopped;
+        }
+        EXPECT_EQ(walk(r.lex(), "recieve", 50, orth::typographicalScore, 16), full) << "after allocation " << nth;
+    }
+    EXPECT_GT(completed, 0);
+    EXPECT_GT(stopped, 0);
 }
