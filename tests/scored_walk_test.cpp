@@ -66,6 +66,16 @@ std::string everyWord(const std::vector<std::string>& sorted, const char* word, 
     return text(start.list);
 }
 
+// Words close to "receive" and to one another, sorted.
+std::vector<std::string> nearReceive() {
+    std::vector<std::string> words;
+    for (const char* s : {"recede", "receipt", "receive", "received", "receiver", "receives", "recent", "recess",
+                          "recipe", "relieve", "reprieve", "retrieve", "reverie", "sieve", "deceive", "perceive"})
+        words.push_back(s);
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
 }  // namespace
 
 TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
@@ -121,11 +131,7 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
 // scores it higher than the entry (as when an entry came with another score), and offered
 // anew once the entry has left.
 TEST(ScoredWalk, ListsThatStartWithEntriesEndAsEveryWordMakesThem) {
-    std::vector<std::string> words;
-    for (const char* s : {"recede", "receipt", "receive", "received", "receiver", "receives", "recent", "recess",
-                          "recipe", "relieve", "reprieve", "retrieve", "reverie", "sieve", "deceive", "perceive"})
-        words.push_back(s);
-    std::sort(words.begin(), words.end());
+    const std::vector<std::string> words = nearReceive();
     TempDir dir;
     std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
     ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
@@ -177,11 +183,7 @@ TEST(ScoredWalk, ASegmentThatCannotBeReadEndsTheWalkAsInIndexOrder) {
 // words, its bytes, its jumps), a walk gives the list of the full walk all the same, or stops
 // with the error of a segment it could not read; and the next walk, with memory, gives the list.
 TEST(ScoredWalk, AWalkShortOfMemoryGivesTheFullListOrStops) {
-    std::vector<std::string> words;
-    for (const char* s : {"recede", "receipt", "receive", "received", "receiver", "receives", "recent", "recess",
-                          "recipe", "relieve", "reprieve", "retrieve", "reverie", "sieve", "deceive", "perceive"})
-        words.push_back(s);
-    std::sort(words.begin(), words.end());
+    const std::vector<std::string> words = nearReceive();
     TempDir dir;
     std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
     ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));

@@ -176,7 +176,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
                     entry = static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']);
                 }
             }
-            if (baseOf(key) && (baseBit(key) & neighbours)) entry |= kShares;
+            if (baseBit(key) & neighbours) entry |= kShares;
             byte_[k][c] = entry;
         }
     }

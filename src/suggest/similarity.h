@@ -30,11 +30,10 @@ struct ScoreState {
 };
 
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
-// While the comparison stands at the same offset in both, a match, a change of case, a swap or a
-// skip needs a character of the key with the base letter of the word's at that offset or the next,
-// or of the word's with that of the key's next (two characters without one count as sharing it).
-// When no key byte has the base letter of one of the word's characters at a neighbouring offset,
-// the comparison stays at the same offset in both throughout: each position is worth what its
+// While the comparison stands at the same offset in both, only a swap or a skip moves it off, and
+// either needs a key byte with the base letter of the word's character at a neighbouring offset
+// (this byte with the next character's, or the next byte with this character's). When no key byte
+// has one, the comparison stays at the same offset throughout: each position is worth what its
 // pair is by itself (a match, a change of case or accent, or the letters' similarity), and the
 // score comes from a sum of three table entries, one for each byte of the key.
 class KeyScorer {
