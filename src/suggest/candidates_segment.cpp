@@ -299,9 +299,9 @@ constexpr uint32_t kStretch = 1024;
 
 // The walk over the index up to the segment at `end`, refusing every candidate that scores
 // atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
-int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, ScoreFunction score,
-                   SuggestionList& list, int atLeast, uint32_t end, uint32_t& failedAt) {
-    Scorer wordScore(score, word);
+int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, SuggestionList& list,
+                   int atLeast, uint32_t end, uint32_t& failedAt) {
+    Scorer wordScore(filter.score, word);
     const uint32_t* keys = lexicon.keys;
     if (lexicon.cacheBudget <= 0 && !lexicon.wordsByIndex)
         lexicon.wordsByIndex =
@@ -333,8 +333,8 @@ constexpr int32_t kAheadCapacity = 64;
 // words of the segment keyed by the word's own first three characters offered to a copy of it.
 // 0 when that copy does not fill. Only a lexicon that keeps every segment it reads, and only a
 // segment read already: the walk reads in its own order, and reads nothing twice.
-int floorAhead(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, ScoreFunction score,
-               const SuggestionList& list, Suggestion* room) {
+int floorAhead(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, const SuggestionList& list,
+               Suggestion* room) {
     if (list.capacity <= 0 || list.capacity > kAheadCapacity || lexicon.cacheBudget > 0 || !word[0] || !word[1] ||
         !word[2])
         return 0;
@@ -342,7 +342,7 @@ int floorAhead(CompressedLexicon& lexicon, const char* word, const KeyFilter& fi
     if (index < 0 || !lexicon.segments[index]->data || !filter.reads(lexicon.keys[index])) return 0;
     std::memcpy(room, list.entries, static_cast<size_t>(list.count) * sizeof(Suggestion));
     SuggestionList ahead{room, list.count, list.capacity};
-    Scorer wordScore(score, word);
+    Scorer wordScore(filter.score, word);
     if (scoreSegment(lexicon, *lexicon.segments[index], wordScore, ahead, -1) < 0 || !ahead.full()) return 0;
     return ahead.floor();
 }
@@ -411,22 +411,22 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // entry longer and refuse the word as a duplicate. That case, and a segment that cannot be
     // read (where the full walk stops with the list as it stands then), are left to the full walk.
     Suggestion ahead[kAheadCapacity];
-    const int bound = floorAhead(lexicon, word, filter, score, list, ahead);
+    const int bound = floorAhead(lexicon, word, filter, list, ahead);
     bool pruned = bound > 1;
     for (int32_t i = 0; pruned && i < list.count; ++i)
         pruned = list.entries[i].score >= bound || score(word, list.entries[i].word) < bound;
     uint32_t failedAt = lexicon.segmentCount;
-    if (!pruned) return scoredWalk(lexicon, word, filter, score, list, -1, lexicon.segmentCount, failedAt);
+    if (!pruned) return scoredWalk(lexicon, word, filter, list, -1, lexicon.segmentCount, failedAt);
     Suggestion* const before = ahead;  // the copy has served
     const int32_t count = list.count;
     std::memcpy(before, list.entries, static_cast<size_t>(count) * sizeof(Suggestion));
-    const int16_t e = scoredWalk(lexicon, word, filter, score, list, bound - 1, lexicon.segmentCount, failedAt);
+    const int16_t e = scoredWalk(lexicon, word, filter, list, bound - 1, lexicon.segmentCount, failedAt);
     if (e == 0) return 0;
     // The full walk reads the same segments in the same order and stops at the same one, which
     // is not tried again; the segments before it stay, as nothing leaves the cache.
     std::memcpy(list.entries, before, static_cast<size_t>(count) * sizeof(Suggestion));
     list.count = count;
-    scoredWalk(lexicon, word, filter, score, list, -1, failedAt, failedAt);
+    scoredWalk(lexicon, word, filter, list, -1, failedAt, failedAt);
     return e;
 }
 
