@@ -1098,8 +1098,13 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
         }
         return searchSegment(lex, d, word, true) ? ORTH_IGNORE_ACTION : ORTH_NOT_FOUND_ERR;
     }
+    // The key in every mix of cases, each once, in the order they are tried. Their entries lie
+    // apart in the key table, so all of them are asked for before the first is read.
+    SegmentKey variants[8];
+    int count = 0;
     for (int v = 0; v < 8; ++v) {
-        SegmentKey variant = key;
+        SegmentKey& variant = variants[count];
+        variant = key;
         bool repeat = false;
         for (int j = 0; j < kSegmentKeySize; ++j) {
             char c = static_cast<char>(key.bytes[j]);
@@ -1109,7 +1114,11 @@ int16_t searchLexicon(CompressedLexicon& lex, const char* word, bool caseSensiti
             if (((v >> j) & 1) && toUpper(c) == toLower(c)) repeat = true;
         }
         if (repeat) continue;
-        int32_t i = findSegment(lex, variant);
+        fetchSoon(&lex.keyTable[keyHash(packedKey(variant)) & lex.keyTableMask]);
+        ++count;
+    }
+    for (int v = 0; v < count; ++v) {
+        int32_t i = findSegment(lex, variants[v]);
         if (i < 0) continue;
         if (shortWord) return ORTH_IGNORE_ACTION;
         SegmentDescriptor& d = *lex.segments[i];

@@ -15,6 +15,15 @@
 
 namespace orth {
 
+// Asks the processor for the memory at address, to be read soon; a hint that changes nothing.
+inline void fetchSoon(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    (void)address;
+#endif
+}
+
 constexpr uint32_t kCompressedMagic = 0x57000501;
 constexpr int kSegmentKeySize = 3;
 constexpr int kIndexEntrySize = 11;  // key, offset, length; no padding

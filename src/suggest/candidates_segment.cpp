@@ -266,14 +266,6 @@ int16_t visit(CompressedLexicon& lexicon, uint32_t at, Scorer& wordScore, Sugges
     return 0;
 }
 
-inline void fetchSoon(const void* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address);
-#else
-    (void)address;
-#endif
-}
-
 // The segments a scored walk reads lie apart in memory, each reached through a chain of loads:
 // the record of its decoded words, then the words. So that the walk does not wait on every
 // link, each is asked for while the segments before it are scored: the record two visits ahead,
