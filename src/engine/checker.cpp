@@ -4,6 +4,7 @@
 
 #include "engine/char_table.h"
 #include "engine/scanner.h"
+#include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 
 namespace orth {
@@ -516,7 +517,9 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
         lowerFirst(word, length, lowered);
         if (rememberedFound(main, lowered, length, caseSensitive)) return true;
     }
-    if (findCompressedWord(main, word, length, caseSensitive) > 0) return true;
+    // The word asked for last in its set answers in place; another look-up is made in a call.
+    const int answer = answerAtFront(main, word, length, caseSensitive);
+    if (answer > 0 || (answer < 0 && findCompressedWord(main, word, length, caseSensitive) > 0)) return true;
     if (!capitalised) return false;
     return findCompressedWord(main, lowered, length, caseSensitive) > 0;
 }

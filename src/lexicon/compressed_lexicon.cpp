@@ -1031,52 +1031,7 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
 
 namespace {
 
-// Bits of a remembered word's answer byte: whether each kind of look-up was answered, and how.
-constexpr uint8_t kKnownSensitive = 1, kFoundSensitive = 2, kKnownIgnoringCase = 4, kFoundIgnoringCase = 8;
-constexpr int kAnswerShift = 56;  // the answer byte within word[1]
-constexpr uint64_t kWordBits = (uint64_t{1} << kAnswerShift) - 1;
-
-// Loads of word bytes as little-endian numbers: the first byte lowest.
-template <class T>
-uint64_t loadBytes(const char* p) {
-    T v;
-    std::memcpy(&v, p, sizeof v);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = sizeof v == 8 ? static_cast<T>(__builtin_bswap64(v)) : static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(v)));
-#endif
-    return v;
-}
-uint64_t load64(const char* p) { return loadBytes<uint64_t>(p); }
-uint64_t load32(const char* p) { return loadBytes<uint32_t>(p); }
-
-// The first n bytes of w (n at most 8) as a little-endian number, read without a loop and
-// without touching a byte past them: two overlapping loads, whose common bytes agree.
-uint64_t leadingBytes(const char* w, int32_t n) {
-    if (n >= 8) return load64(w);
-    if (n >= 4) return load32(w) | (load32(w + n - 4) << (8 * (n - 4)));
-    if (n == 0) return 0;
-    const auto byte = [w](int32_t i) { return uint64_t{static_cast<unsigned char>(w[i])} << (8 * i); };
-    return byte(0) | byte(n >> 1) | byte(n - 1);
-}
-
-// The set of a word of length n (1 to 15), with the word NUL-padded into key.
-uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
-    key[0] = leadingBytes(word, n);
-    key[1] = n > 8 ? load64(word + n - 8) >> (8 * (16 - n)) : 0;
-    const uint64_t h = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full);
-    return static_cast<uint32_t>(h >> 40) & (kRememberedSets - 1);
-}
-
-// Whether look-ups of a word of length characters are remembered: only without a cache budget,
-// and only for words that fit an entry.
-bool remembers(const CompressedLexicon& lex, int32_t length) {
-    return lex.cacheBudget <= 0 && length > 0 && length < kRememberedWordSize;
-}
-
-// Whether an entry holds the word whose key rememberedSet made.
-bool holds(const RememberedWord& w, const uint64_t (&key)[2]) {
-    return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1];
-}
+using namespace remembering;
 
 // The look-up itself; definite is cleared when a segment could not be read, since the answer
 // may then differ next time.
@@ -1139,25 +1094,12 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, bool caseSe
     return findCompressedWord(lex, word, static_cast<int32_t>(strlen(word)), caseSensitive);
 }
 
-bool rememberedFound(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
-    if (!remembers(lex, length)) return false;
-    uint64_t key[2];
-    const RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
-    const uint64_t mask =
-        static_cast<uint64_t>(caseSensitive ? kKnownSensitive | kFoundSensitive : kKnownIgnoringCase | kFoundIgnoringCase)
-        << kAnswerShift;
-    for (const RememberedWord& w : set.way)
-        if (holds(w, key)) return (w.word[1] & mask) == mask;
-    return false;
-}
-
 int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
     bool definite = true;
     if (!remembers(lex, length)) return searchLexicon(lex, word, caseSensitive, definite);
     uint64_t key[2];
     RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
-    const uint64_t known = uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
-    const uint64_t found = uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
+    const uint64_t known = knownBit(caseSensitive), found = foundBit(caseSensitive);
     // The word found moves to the front, the ones before it one place back; a word not found
     // takes the front in the same way, and the last of the set leaves.
     int at = 0;

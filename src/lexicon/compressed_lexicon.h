@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "lexicon/lexicon.h"
 
@@ -161,6 +162,92 @@ struct CompressedLexicon {
     RememberedSet* remembered;
     unsigned char rememberedStorage[(kRememberedSets + 1) * sizeof(RememberedSet)];
 };
+
+// ---- remembered answers ----------------------------------------------------------------------
+// Kept by findCompressedWord; the checker reads them in place, before it calls.
+namespace remembering {
+
+// Bits of a remembered word's answer byte: whether each kind of look-up was answered, and how.
+constexpr uint8_t kKnownSensitive = 1, kFoundSensitive = 2, kKnownIgnoringCase = 4, kFoundIgnoringCase = 8;
+constexpr int kAnswerShift = 56;  // the answer byte within word[1]
+constexpr uint64_t kWordBits = (uint64_t{1} << kAnswerShift) - 1;
+
+// Loads of word bytes as little-endian numbers: the first byte lowest.
+template <class T>
+uint64_t loadBytes(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = sizeof v == 8 ? static_cast<T>(__builtin_bswap64(v)) : static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(v)));
+#endif
+    return v;
+}
+inline uint64_t load64(const char* p) { return loadBytes<uint64_t>(p); }
+inline uint64_t load32(const char* p) { return loadBytes<uint32_t>(p); }
+
+// The first n bytes of w (n at most 8) as a little-endian number, read without a loop and
+// without touching a byte past them: two overlapping loads, whose common bytes agree.
+inline uint64_t leadingBytes(const char* w, int32_t n) {
+    if (n >= 8) return load64(w);
+    if (n >= 4) return load32(w) | (load32(w + n - 4) << (8 * (n - 4)));
+    if (n == 0) return 0;
+    const auto byte = [w](int32_t i) { return uint64_t{static_cast<unsigned char>(w[i])} << (8 * i); };
+    return byte(0) | byte(n >> 1) | byte(n - 1);
+}
+
+// The set of a word of length n (1 to 15), with the word NUL-padded into key.
+inline uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
+    key[0] = leadingBytes(word, n);
+    key[1] = n > 8 ? load64(word + n - 8) >> (8 * (16 - n)) : 0;
+    const uint64_t h = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full);
+    return static_cast<uint32_t>(h >> 40) & (kRememberedSets - 1);
+}
+
+// Whether look-ups of a word of length characters are remembered: only without a cache budget,
+// and only for words that fit an entry.
+inline bool remembers(const CompressedLexicon& lex, int32_t length) {
+    return lex.cacheBudget <= 0 && length > 0 && length < kRememberedWordSize;
+}
+
+// Whether an entry holds the word whose key rememberedSet made.
+inline bool holds(const RememberedWord& w, const uint64_t (&key)[2]) {
+    return w.word[0] == key[0] && (w.word[1] & kWordBits) == key[1];
+}
+
+// The answer bits of a look-up of the kind asked.
+constexpr uint64_t knownBit(bool caseSensitive) {
+    return uint64_t{caseSensitive ? kKnownSensitive : kKnownIgnoringCase} << kAnswerShift;
+}
+constexpr uint64_t foundBit(bool caseSensitive) {
+    return uint64_t{caseSensitive ? kFoundSensitive : kFoundIgnoringCase} << kAnswerShift;
+}
+
+}  // namespace remembering
+
+// Whether the lexicon's remembered answers hold the word (of length characters) as found: no
+// look-up is made, and nothing changes.
+inline bool rememberedFound(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
+    using namespace remembering;
+    if (!remembers(lex, length)) return false;
+    uint64_t key[2];
+    const RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
+    const uint64_t mask = knownBit(caseSensitive) | foundBit(caseSensitive);
+    for (const RememberedWord& w : set.way)
+        if (holds(w, key)) return (w.word[1] & mask) == mask;
+    return false;
+}
+
+// The answer of findCompressedWord when the word's remembered set holds it first, as the last
+// word asked of the set: 1 found, 0 not found, -1 when that entry does not answer. Such a look-up
+// would move nothing, so reading the answer here leaves the lexicon as the call would.
+inline int answerAtFront(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
+    using namespace remembering;
+    if (!remembers(lex, length)) return -1;
+    uint64_t key[2];
+    const RememberedWord& w = lex.remembered[rememberedSet(word, length, key)].way[0];
+    if (!holds(w, key) || !(w.word[1] & knownBit(caseSensitive))) return -1;
+    return (w.word[1] & foundBit(caseSensitive)) != 0;
+}
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,
 // with nothing left allocated on failure.

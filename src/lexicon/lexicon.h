@@ -63,9 +63,6 @@ int16_t findInLexiconByKind(const LexiconSlot& slot, const char* word, bool case
 
 struct CompressedLexicon;
 int16_t findCompressedWord(CompressedLexicon& lexicon, const char* word, int32_t length, bool caseSensitive);
-// Whether the lexicon's remembered answers hold the word (of length characters) as found: no
-// segment is searched and no answer moves.
-bool rememberedFound(const CompressedLexicon& lexicon, const char* word, int32_t length, bool caseSensitive);
 
 // The same for a word of length characters; the main dictionary, asked for every word of a text,
 // is called directly.

@@ -100,6 +100,13 @@ class Check(ToolCase):
         r = self.check("--list", self.write("text.txt", TEXT))
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stdout.decode("utf-8"), "cät\nteh\nwrds\nlondon\n")
+        # A repeated word is listed only when misspelled, then at each place, even across a blank line.
+        for args in ([], ["--no-doubled"]):
+            with self.subTest(args=args):
+                r = self.check("--list", *args, stdin=b"the the cat\n")
+                self.assertEqual((r.returncode, r.stdout), (0, b""))
+                r = self.check("--list", *args, stdin=b"zzq zzq cat\n\nzzq\n")
+                self.assertEqual((r.returncode, r.stdout), (1, b"zzq\nzzq\nzzq\n"))
 
     def test_characters_outside_windows_1252_do_not_make_false_reports(self):
         # Ł is not in Windows-1252: the word around it is left alone, the rest is checked.

@@ -423,7 +423,11 @@ int runCheck(int argc, char** argv) {
 
     Session session;
     if (!session.ok() || !session.open(choice, false, false)) return kError;
-    session.setOptions(options.resolve(session));
+    uint32_t resolved = options.resolve(session);
+    // A word list shows only the misspelled words, and whether a word repeats the one before it
+    // changes nothing of that: the check does not look for repeats.
+    if (settings.format == Format::List) resolved &= ~uint32_t{ORTH_REPORT_DOUBLED_WORDS_OPT};
+    session.setOptions(resolved);
 
     Out out;
     bool firstJson = true;
