@@ -51,10 +51,10 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
 }
 
 // Walks a text as a host does: after each report the cursor moves past the reported word.
-std::vector<Report> reports(int16_t s, const std::string& text) {
+std::vector<Report> reports(int16_t s, const std::string& text, int most = 50) {
     std::vector<Report> out;
     int32_t cursor = 0;
-    for (int guard = 0; guard < 50; ++guard) {
+    for (int guard = 0; guard < most; ++guard) {
         GuardedBuffer word(64), replacement(64, '\0');
         int16_t r = ORTH_CheckString(s, text.c_str(), &cursor, word.data(), 64, replacement.data(), 64);
         EXPECT_TRUE(word.guardsIntact() && replacement.guardsIntact());
@@ -405,6 +405,45 @@ TEST(Checker, TextsAgainstAMainDictionaryAlone) {
         EXPECT_EQ(reports(s, k.text), k.expected) << k.text;
         // The same text again, every answer now remembered, reports the same.
         EXPECT_EQ(reports(s, k.text), k.expected) << k.text << " (again)";
+    }
+}
+
+// A main dictionary alone is asked in a way of its own, its words cut many bytes at a time; with
+// a second lexicon beside it (one that holds none of the text's words) every word takes the
+// general way. Random texts of words and the bytes around them, each in a block of its own size
+// (so that a read past its end shows under AddressSanitizer), report the same both ways.
+TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
+    TempDir dir;
+    const std::string clx = dir.file("main.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "abcdefghijklmno", "cat", "co-op", "don't",
+                                                                "dog", "is", "it", "na\xEFve", "the", "U.S"},
+                                          dir.file("main.txt"), clx));
+    const char* const pieces[] = {"cat", "Cat", "CAT", "the", "The", "dog", "London", "london", "is", "it", "it's",
+                                  "don't", "co-op", "U.S", "na\xEFve", "Na\xEFve", "abcdefghijklmno",
+                                  "abcdefghijklmnop", "abcdefghijklmnopqrstuvwxyz", "cta", "Cta", "x1", "42", "dgo",
+                                  "e", " ", " ", " ", "  ", "\n", "\r\n", "\t", ",", ".", "-", "'", "\x92", "\xE9",
+                                  "\xBB", "\x80", "!", "(", ")", "\"", "<b>", "</b>", "&amp;"};
+    const Opts options[] = {{}, {.off = ORTH_CASE_SENSITIVE_OPT}, {.on = ORTH_REPORT_DOUBLED_WORDS_OPT},
+                            {.on = ORTH_IGNORE_HTML_MARKUPS_OPT}};
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (const Opts& o : options) {
+        Session alone, beside;
+        ASSERT_GE(ORTH_OpenLex(alone, clx.c_str(), 0), 0);
+        ASSERT_GE(ORTH_OpenLex(beside, clx.c_str(), 0), 0);
+        makeLex(beside, {{"qqqqzz"}});
+        apply(alone, o);
+        apply(beside, o);
+        for (int t = 0; t < 400; ++t) {
+            std::string text;
+            for (uint32_t k = next(60); k > 0; --k) text += pieces[next(std::size(pieces))];
+            const std::vector<Report> expected = reports(beside, text, 1000);
+            EXPECT_EQ(reports(alone, text, 1000), expected) << text;
+            EXPECT_EQ(reports(alone, text, 1000), expected) << text << " (again)";
+        }
     }
 }
 

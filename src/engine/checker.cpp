@@ -501,10 +501,12 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
 
 // settlePlainWord for a list that holds one lexicon, a main dictionary: the question most texts
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
-// look-ups are asked of it directly.
+// look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
+// paddedWord makes it (read only for a word short enough to be remembered).
 [[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const char* word, int32_t length,
-                                                     bool caseSensitive, char* replacement, int32_t size) {
-    if (!plainWord(word, length)) return false;
+                                                     bool plain, const uint64_t (&padded)[2], bool caseSensitive,
+                                                     char* replacement, int32_t size) {
+    if (!plain) return false;
     replaceWithItself(word, length, replacement, size);
     // A capitalised word is correct when it is found as it stands or in lower case. The main
     // dictionary holds few capitalised forms, and the lower-case form of a common word was most
@@ -515,10 +517,12 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     char lowered[kWordBufferSize];
     if (capitalised) {
         lowerFirst(word, length, lowered);
-        if (rememberedFound(main, lowered, length, caseSensitive)) return true;
+        // A plain word's capital is an ASCII letter, the first byte of padded.
+        const uint64_t loweredPadded[2] = {padded[0] | 0x20, padded[1]};
+        if (rememberedFound(main, length, loweredPadded, caseSensitive)) return true;
     }
     // The word asked for last in its set answers in place; another look-up is made in a call.
-    const int answer = answerAtFront(main, word, length, caseSensitive);
+    const int answer = answerAtFront(main, length, padded, caseSensitive);
     if (answer > 0 || (answer < 0 && findCompressedWord(main, word, length, caseSensitive) > 0)) return true;
     if (!capitalised) return false;
     return findCompressedWord(main, lowered, length, caseSensitive) > 0;
@@ -594,11 +598,33 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     const bool inPlace = wordSize == kWordBufferSize && !rewritten;
     const char* prior = previous;
     int32_t priorLength = doubled ? static_cast<int32_t>(strlen(previous)) : 0;
+    // Asked of a main dictionary alone, most words are cut with sixteen bytes read at once
+    // (quickCut), which also tell whether the word is plain, its padded form and, most often,
+    // where the next word begins. The text is read that way only as far as it is known to go
+    // on: its first `readable` bytes, a count that strnlen moves on a stretch at a time.
+#if defined(__SSE2__)
+    const bool quick = main && inPlace && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT);
+    constexpr size_t kStretch = 4096;
+    size_t readable = 0;
+#endif
+    QuickWord w{};
+    bool cutQuickly = false;
     for (;;) {
         splitOffset = 0;
         int16_t result;
         if (main) {
-            result = settlePlainInMain(*main, wordBuffer, scanned, caseSensitive, replacement, replacementSize)
+            uint64_t padded[2] = {0, 0};
+            bool plain;
+            if (cutQuickly) {
+                plain = w.plain;
+                padded[0] = w.padded[0];
+                padded[1] = w.padded[1];
+            } else {
+                plain = plainWord(wordBuffer, scanned);
+                if (plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, padded);
+            }
+            result = settlePlainInMain(*main, wordBuffer, scanned, plain, padded, caseSensitive, replacement,
+                                       replacementSize)
                          ? 0
                          : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         } else if (!lookOnly ||
@@ -637,8 +663,25 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
             getWord(text, cursor, options, word, sizeof word);
             length = static_cast<int32_t>(strlen(word));
         }
-        int32_t next = skipToWord(text, cursor + length, options);
+        const int32_t next =
+            cutQuickly && w.gap >= 0 ? cursor + length + w.gap : skipToWord(text, cursor + length, options);
         if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
+        cutQuickly = false;
+#if defined(__SSE2__)
+        if (quick) {
+            const auto at = static_cast<size_t>(next);
+            if (at + 16 > readable) {
+                const size_t n = strnlen(text + at, kStretch);
+                readable = at + n + (n < kStretch ? 1 : 0);  // with the NUL, when it was met
+            }
+            if (at + 16 <= readable && quickCut(text + at, wordBuffer, w)) {
+                cutQuickly = true;
+                cursor = next;
+                scanned = w.length;
+                continue;
+            }
+        }
+#endif
         cursor = cutWord(text, next, wordBuffer, wordSize, &scanned);
     }
 }

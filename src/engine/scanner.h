@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/char_table.h"
 #include "orth.h"
@@ -81,6 +84,58 @@ cut:
     if (length) *length = n;
     return start;
 }
+
+// A word that quickCut cut out.
+struct QuickWord {
+    int32_t length;      // 1 to 15 characters
+    int32_t gap;         // bytes from its end to where skipToWord (without mark-up) goes next, or -1
+                         // when the bytes read do not tell
+    bool plain;          // ASCII letters, lower case but perhaps the first
+    uint64_t padded[2];  // its bytes, NUL-padded to sixteen, as little-endian numbers
+};
+
+#if defined(__SSE2__)
+// Sixteen ones and sixteen zeros: the sixteen bytes from kFirstBytes + 16 - n keep the first n.
+alignas(32) inline constexpr unsigned char kFirstBytes[32] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+// The bytes of v from low to high (ASCII), as 0xFF: one addition moves the range to the bottom
+// of the signed bytes, where one comparison finds it.
+[[gnu::always_inline]] inline __m128i bytesWithin(__m128i v, char low, char high) {
+    const __m128i moved = _mm_add_epi8(v, _mm_set1_epi8(static_cast<char>(0x80 - low)));
+    return _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(0x80 + (high - low) + 1)));
+}
+
+// cutWord of the word at p (a buffer of full size) for most words of a text: 1 to 15 ASCII
+// letters and digits, ended by an ASCII byte that joins no word to more. All sixteen bytes from
+// p must be readable; they are read at once. False, with nothing written, for any other word.
+[[gnu::always_inline]] inline bool quickCut(const char* p, char* buffer, QuickWord& w) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = bytesWithin(v, 'a', 'z');
+    const __m128i letter = bytesWithin(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    const __m128i alnum = _mm_or_si128(letter, bytesWithin(v, '0', '9'));
+    const auto alnumBits = static_cast<unsigned>(_mm_movemask_epi8(alnum));
+    const auto beyond = static_cast<unsigned>(_mm_movemask_epi8(v));  // bytes above 0x7F
+    const auto n = static_cast<unsigned>(__builtin_ctz(~alnumBits));  // at most 16
+    if (n - 1 >= 15 || (beyond >> n) & 1) return false;
+    const char end = p[n];
+    if (end == '.' || end == '-' || end == '\'') return false;
+    const __m128i word =
+        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - n)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), word);  // with its NUL
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w.padded), word);
+    w.length = static_cast<int32_t>(n);
+    const unsigned first = (1u << n) - 1;
+    w.plain = (_mm_movemask_epi8(letter) & 1) && ((_mm_movemask_epi8(lower) | 1) & first) == first;
+    // The scan to the next word stops at a letter, a digit or the NUL; a byte above 0x7F may be
+    // a letter, so reaching one first leaves the scan to skipToWord.
+    const __m128i nul = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+    const auto stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(alnum, nul))) | beyond | 0x10000u;
+    const unsigned at = n + static_cast<unsigned>(__builtin_ctz(stops >> n));
+    w.gap = at < 16 && !((beyond >> at) & 1) ? static_cast<int32_t>(at - n) : -1;
+    return true;
+}
+#endif
 
 // Start of the word that follows the word at or after position, or ORTH_NOT_FOUND_ERR.
 int32_t nextWordStart(const char* text, int32_t position, uint32_t options);

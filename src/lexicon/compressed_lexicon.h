@@ -195,12 +195,22 @@ inline uint64_t leadingBytes(const char* w, int32_t n) {
     return byte(0) | byte(n >> 1) | byte(n - 1);
 }
 
-// The set of a word of length n (1 to 15), with the word NUL-padded into key.
-inline uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
+// A word of length n (1 to 15) NUL-padded to sixteen bytes, as two little-endian numbers.
+inline void paddedWord(const char* word, int32_t n, uint64_t (&key)[2]) {
     key[0] = leadingBytes(word, n);
     key[1] = n > 8 ? load64(word + n - 8) >> (8 * (16 - n)) : 0;
+}
+
+// The set of a word padded by paddedWord.
+inline uint32_t setOf(const uint64_t (&key)[2]) {
     const uint64_t h = (key[0] * 0x9E3779B97F4A7C15ull) ^ (key[1] * 0xC2B2AE3D27D4EB4Full);
     return static_cast<uint32_t>(h >> 40) & (kRememberedSets - 1);
+}
+
+// The set of a word of length n (1 to 15), with the word padded into key.
+inline uint32_t rememberedSet(const char* word, int32_t n, uint64_t (&key)[2]) {
+    paddedWord(word, n, key);
+    return setOf(key);
 }
 
 // Whether look-ups of a word of length characters are remembered: only without a cache budget,
@@ -224,27 +234,26 @@ constexpr uint64_t foundBit(bool caseSensitive) {
 
 }  // namespace remembering
 
-// Whether the lexicon's remembered answers hold the word (of length characters) as found: no
-// look-up is made, and nothing changes.
-inline bool rememberedFound(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
+// Whether the lexicon's remembered answers hold the word of length characters, padded by
+// paddedWord (read only when the lexicon remembers such a word), as found: no look-up is made,
+// and nothing changes.
+inline bool rememberedFound(const CompressedLexicon& lex, int32_t length, const uint64_t (&key)[2], bool caseSensitive) {
     using namespace remembering;
     if (!remembers(lex, length)) return false;
-    uint64_t key[2];
-    const RememberedSet& set = lex.remembered[rememberedSet(word, length, key)];
     const uint64_t mask = knownBit(caseSensitive) | foundBit(caseSensitive);
-    for (const RememberedWord& w : set.way)
+    for (const RememberedWord& w : lex.remembered[setOf(key)].way)
         if (holds(w, key)) return (w.word[1] & mask) == mask;
     return false;
 }
 
 // The answer of findCompressedWord when the word's remembered set holds it first, as the last
 // word asked of the set: 1 found, 0 not found, -1 when that entry does not answer. Such a look-up
-// would move nothing, so reading the answer here leaves the lexicon as the call would.
-inline int answerAtFront(const CompressedLexicon& lex, const char* word, int32_t length, bool caseSensitive) {
+// would move nothing, so reading the answer here leaves the lexicon as the call would. The word
+// is given as for rememberedFound.
+inline int answerAtFront(const CompressedLexicon& lex, int32_t length, const uint64_t (&key)[2], bool caseSensitive) {
     using namespace remembering;
     if (!remembers(lex, length)) return -1;
-    uint64_t key[2];
-    const RememberedWord& w = lex.remembered[rememberedSet(word, length, key)].way[0];
+    const RememberedWord& w = lex.remembered[setOf(key)].way[0];
     if (!holds(w, key) || !(w.word[1] & knownBit(caseSensitive))) return -1;
     return (w.word[1] & foundBit(caseSensitive)) != 0;
 }
