@@ -514,9 +514,7 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     // capitalised form's answer, and that search, through memory no other look-up touched
     // lately, is not made.
     const bool capitalised = caseSensitive && isUpper(word[0]);
-    char lowered[kWordBufferSize];
     if (capitalised) {
-        lowerFirst(word, length, lowered);
         // A plain word's capital is an ASCII letter, the first byte of padded.
         const uint64_t loweredPadded[2] = {padded[0] | 0x20, padded[1]};
         if (rememberedFound(main, length, loweredPadded, caseSensitive)) return true;
@@ -525,6 +523,8 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     const int answer = answerAtFront(main, length, padded, caseSensitive);
     if (answer > 0 || (answer < 0 && findCompressedWord(main, word, length, caseSensitive) > 0)) return true;
     if (!capitalised) return false;
+    char lowered[kWordBufferSize];
+    lowerFirst(word, length, lowered);
     return findCompressedWord(main, lowered, length, caseSensitive) > 0;
 }
 
@@ -601,11 +601,12 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     // Asked of a main dictionary alone, most words are cut with sixteen bytes read at once
     // (quickCut), which also tell whether the word is plain, its padded form and, most often,
     // where the next word begins. The text is read that way only as far as it is known to go
-    // on: its first `readable` bytes, a count that strnlen moves on a stretch at a time.
+    // on: its first `readable` bytes, a count that strnlen moves on a stretch at a time. A call
+    // often ends at a misspelling a few lines on, so the first stretch is short and each next
+    // one twice as long.
 #if defined(__SSE2__)
     const bool quick = main && inPlace && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT);
-    constexpr size_t kStretch = 4096;
-    size_t readable = 0;
+    size_t readable = 0, stretch = 256;
 #endif
     QuickWord w{};
     bool cutQuickly = false;
@@ -671,8 +672,9 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         if (quick) {
             const auto at = static_cast<size_t>(next);
             if (at + 16 > readable) {
-                const size_t n = strnlen(text + at, kStretch);
-                readable = at + n + (n < kStretch ? 1 : 0);  // with the NUL, when it was met
+                const size_t n = strnlen(text + at, stretch);
+                readable = at + n + (n < stretch ? 1 : 0);  // with the NUL, when it was met
+                if (stretch < 65536) stretch *= 2;
             }
             if (at + 16 <= readable && quickCut(text + at, wordBuffer, w)) {
                 cutQuickly = true;
