@@ -202,6 +202,10 @@ class Check(ToolCase):
         self.assertEqual([(p["word"], p["line"], p["column"], p["offset"]) for p in found(text)], expected)
         self.assertEqual(self.check("--list", stdin=text.encode()).stdout.decode().split(),
                          [e[0] for e in expected if e[0] != "the"])
+        # A line longer than many reads, and lines after it.
+        long_line = "a cat " * 50000 + "zzq teh\nwrds cat\n"
+        self.assertEqual([(p["word"], p["line"], p["column"], p["offset"]) for p in found(long_line)],
+                         [("zzq", 1, 300001, 300000), ("teh", 1, 300005, 300004), ("wrds", 2, 1, 300008)])
         # A fault far into the input still means that nothing of it is reported.
         bad = text.encode() + b"ok\nab \xc3\x28\n"
         self.assertOneError(self.check(stdin=bad), "<stdin>:%d:4" % (line + 2), "invalid UTF-8")

@@ -160,6 +160,7 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
     // the input is read whole.
     const bool markup = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
     std::string raw;     // read and not yet converted
+    size_t unbroken = 0;  // how many of raw's first bytes are known to hold no line break
     std::string utf8;    // the original from the walker's position on
     std::string text;    // the conversion, from character `origin` on
     std::string held;    // what the input's problems print
@@ -196,10 +197,16 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
     while (!stop) {
         size_t cut = std::string::npos;
         while (!stop) {
-            if (!markup && (cut = raw.rfind('\n')) != std::string::npos) {
-                ++cut;
-                break;
+            // Only what was read since the last look can hold the break: a long line is not
+            // searched again at every read.
+            if (!markup) {
+                const size_t at = std::string_view(raw).substr(unbroken).rfind('\n');
+                if (at != std::string_view::npos) {
+                    cut = unbroken + at + 1;
+                    break;
+                }
             }
+            unbroken = raw.size();
             if (in.ended()) {
                 cut = raw.size();
                 break;
@@ -227,6 +234,7 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
             break;
         }
         raw.erase(0, cut);
+        unbroken = raw.size();  // what followed the last break
         const size_t end = origin + text.size();
         size_t cursor = resume;
         // A word list shows no replacement, and the checks find the same problems without one.
