@@ -40,6 +40,8 @@ TEST(CompressedSearch, LargeSegmentsAnswerAsTheWordListDoes) {
                                            "assa",  "assas", "asse",  "asses",  "assess", "assy"};
     for (const char* key : {"the", "The", "tha"})
         for (const std::string& d : deep) words.insert(key + d);
+    // A second byte above every part of its run (the probe "theaz") that a later run's part has.
+    for (const char* key : {"the", "The", "tha"}) words.insert(std::string(key) + "rz");
     std::set<std::string> lowered;
     for (const std::string& w : words) lowered.insert(lower(w));
     std::set<std::string> probes;

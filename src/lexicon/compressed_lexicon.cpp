@@ -1,9 +1,13 @@
 #include "lexicon/compressed_lexicon.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
@@ -745,6 +749,8 @@ struct JumpSink {
 // Short segments are walked whole: their jumps would save little. So are short parts: their
 // subparts would cost more memory than the few words they pass over.
 constexpr uint32_t kMinJumpSegment = 64;
+// Bytes after a segment's jumps that firstNotBelow may read and not use.
+constexpr size_t kByteSearchSlack = 16;
 constexpr uint32_t kMinSubpartWalk = 48;
 
 void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
@@ -767,9 +773,10 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
             sink->subpartOffset[subparts] = sink->subpartOffset[q];
         }
     }
-    // Without room for them the segment is walked whole, which answers the same.
+    // Without room for them the segment is walked whole, which answers the same. The byte
+    // arrays come last, with room after them for firstNotBelow's reads of sixteen at a time.
     void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + 2 * (parts + 1) + subparts + 1) * sizeof(uint16_t) + runs +
-                           parts + subparts);
+                           parts + subparts + kByteSearchSlack);
     if (!block) return;
     auto* j = static_cast<SegmentJumps*>(block);
     j->data = d.data;
@@ -807,7 +814,21 @@ unsigned char highestMatch(unsigned char want, bool caseSensitive) {
 
 // The first of n ascending bytes that is not below c, or n.
 uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) {
+#if defined(__SSE2__)
+    // Sixteen bytes compared at once (unsigned, by way of the sign bit), up to the first that is
+    // not below c; a run of a segment's tail bytes is rarely longer. The bytes read past n lie
+    // within the jumps' block (kByteSearchSlack) and do not count.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(c ^ 0x80));
+    for (uint32_t i = 0;; i += 16) {
+        const __m128i chunk = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), flip);
+        const auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, wanted)));
+        const auto first = static_cast<uint32_t>(std::countr_zero(~below));  // at most 16... of 32
+        if (first < 16 || i + 16 >= n) return std::min(i + first, n);
+    }
+#else
     return static_cast<uint32_t>(std::lower_bound(bytes, bytes + n, c) - bytes);
+#endif
 }
 
 // The case-sensitive walk of SearchSink over the words from p to end, made without a sink for the
