@@ -424,7 +424,7 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
                                   "e", " ", " ", " ", "  ", "\n", "\r\n", "\t", ",", ".", "-", "'", "\x92", "\xE9",
                                   "\xBB", "\x80", "!", "(", ")", "\"", "<b>", "</b>", "&amp;"};
     const Opts options[] = {{}, {.off = ORTH_CASE_SENSITIVE_OPT}, {.on = ORTH_REPORT_DOUBLED_WORDS_OPT},
-                            {.on = ORTH_IGNORE_HTML_MARKUPS_OPT}};
+                            {.on = ORTH_IGNORE_HTML_MARKUPS_OPT}, {.off = ORTH_SPLIT_HYPHENATED_WORDS_OPT}};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -437,9 +437,13 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
         makeLex(beside, {{"qqqqzz"}});
         apply(alone, o);
         apply(beside, o);
-        for (int t = 0; t < 400; ++t) {
-            std::string text;
-            for (uint32_t k = next(60); k > 0; --k) text += pieces[next(std::size(pieces))];
+        // First the texts where sixteen bytes just fail to tell: a full stop or hyphen as the
+        // sixteenth byte, the letter that it joins beyond them.
+        const char* const edges[] = {"cat abcdefghijklmno.cat cat abcdefghijklmno-cat cat abcdefghijklmno. cat",
+                                     "cat abcdefghijklmn.cat abcdefghijklmn- cat U.S.A cat- -cat"};
+        for (int t = 0; t < 402; ++t) {
+            std::string text = t < 2 ? edges[t] : "";
+            for (uint32_t k = t < 2 ? 0 : next(60); k > 0; --k) text += pieces[next(std::size(pieces))];
             const std::vector<Report> expected = reports(beside, text, 1000);
             EXPECT_EQ(reports(alone, text, 1000), expected) << text;
             EXPECT_EQ(reports(alone, text, 1000), expected) << text << " (again)";

@@ -107,8 +107,9 @@ alignas(32) inline constexpr unsigned char kFirstBytes[32] = {
 }
 
 // cutWord of the word at p (a buffer of full size) for most words of a text: 1 to 15 ASCII
-// letters and digits, ended by an ASCII byte that joins no word to more. All sixteen bytes from
-// p must be readable; they are read at once. False, with nothing written, for any other word.
+// letters and digits, ended by an ASCII byte that joins no word to more (a full stop or a hyphen
+// joins only a letter or digit that follows). All sixteen bytes from p must be readable; they
+// are read at once. False, with nothing written, for any other word.
 [[gnu::always_inline]] inline bool quickCut(const char* p, char* buffer, QuickWord& w) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i lower = bytesWithin(v, 'a', 'z');
@@ -119,7 +120,7 @@ alignas(32) inline constexpr unsigned char kFirstBytes[32] = {
     const auto n = static_cast<unsigned>(__builtin_ctz(~alnumBits));  // at most 16
     if (n - 1 >= 15 || (beyond >> n) & 1) return false;
     const char end = p[n];
-    if (end == '.' || end == '-' || end == '\'') return false;
+    if (end == '\'' || ((end == '.' || end == '-') && (n == 15 || ((alnumBits | beyond) >> (n + 1)) & 1))) return false;
     const __m128i word =
         _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - n)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), word);  // with its NUL
