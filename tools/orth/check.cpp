@@ -1,6 +1,7 @@
 // orth check: every problem of the named files (or stdin) as FILE:LINE:COL, a plain word list
 // (--list), or JSON (--json).
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 
@@ -106,18 +107,24 @@ bool acrossBlankLine(const std::string& text, size_t start) {
 }
 
 // An ASCII letter or digit, whatever the C library's locale says of other bytes.
-bool asciiAlnum(char c) {
+constexpr bool asciiAlnum(char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     const unsigned char lower = u | 0x20;  // an ASCII capital in lower case
     return (u >= '0' && u <= '9') || (lower >= 'a' && lower <= 'z');
 }
 
 // A byte that no word and no gap between words of the checker is made of: ASCII punctuation
-// other than the apostrophe, the full stop and the hyphen, which words may hold.
-bool separates(char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return u > 0x20 && u < 0x7F && !asciiAlnum(c) && c != '\'' && c != '.' && c != '-';
-}
+// other than the apostrophe, the full stop and the hyphen, which words may hold. A table, for
+// the walk back over a text asks it of byte after byte.
+constexpr std::array<bool, 256> kSeparating = [] {
+    std::array<bool, 256> table{};
+    for (int u = 0x21; u < 0x7F; ++u) {
+        const char c = static_cast<char>(u);
+        table[u] = !asciiAlnum(c) && c != '\'' && c != '.' && c != '-';
+    }
+    return table;
+}();
+bool separates(char c) { return kSeparating[static_cast<unsigned char>(c)]; }
 
 // The white space of the checker: what may part a word from the same word before it.
 bool gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
