@@ -614,17 +614,13 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         splitOffset = 0;
         int16_t result;
         if (main) {
-            uint64_t padded[2] = {0, 0};
-            bool plain;
-            if (cutQuickly) {
-                plain = w.plain;
-                padded[0] = w.padded[0];
-                padded[1] = w.padded[1];
-            } else {
-                plain = plainWord(wordBuffer, scanned);
-                if (plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, padded);
+            // A word the quick cut did not take is told plain and padded here.
+            if (!cutQuickly) {
+                w.plain = plainWord(wordBuffer, scanned);
+                w.padded[0] = w.padded[1] = 0;
+                if (w.plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, w.padded);
             }
-            result = settlePlainInMain(*main, wordBuffer, scanned, plain, padded, caseSensitive, replacement,
+            result = settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive, replacement,
                                        replacementSize)
                          ? 0
                          : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
