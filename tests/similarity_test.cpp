@@ -253,7 +253,7 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
     words.erase(std::unique(words.begin(), words.end()), words.end());
     std::string text;
     std::vector<uint32_t> offset;
-    std::vector<uint8_t> length, shared, ascii;
+    std::vector<uint8_t> length, shared, ascii, branch;
     for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
         uint8_t n = 0;
@@ -262,6 +262,7 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
         length.push_back(static_cast<uint8_t>(w.size()));
         shared.push_back(n);
         ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        branch.push_back(static_cast<uint8_t>(n < w.size() ? w[n] : 0));
         text += w;
         text += '\0';
     }
@@ -270,6 +271,7 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
         length.push_back(0);
         shared.push_back(0);
         ascii.push_back(0);
+        branch.push_back(0);
     }
     // The lists start empty, or full from earlier runs with scores at which a dictionary's walk
     // goes on.
@@ -285,7 +287,7 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
                 }
                 Scorer scorer(typographicalScore, word);
                 scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(),
-                                   static_cast<uint32_t>(words.size()), walked);
+                                   branch.data(), static_cast<uint32_t>(words.size()), walked);
                 for (const std::string& w : words)
                     if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
                 ASSERT_EQ(walked.count, each.count) << word << " " << capacity << " " << before;

@@ -1000,7 +1000,7 @@ int countWord(const char*, int32_t length, int32_t, void* data) {
 struct WordLayout {
     SegmentWords& words;
     uint32_t* offset;
-    uint8_t *length, *shared, *ascii;
+    uint8_t *length, *shared, *ascii, *branch;
     char* text;
     size_t at;
 };
@@ -1014,6 +1014,7 @@ int layOutWord(const char* word, int32_t length, int32_t shared, void* data) {
     out.length[n] = static_cast<uint8_t>(length);
     out.shared[n] = static_cast<uint8_t>(shared);
     out.ascii[n] = plain;
+    out.branch[n] = static_cast<uint8_t>(word[shared]);
     std::memcpy(out.text + out.at, word, static_cast<size_t>(length) + 1);
     out.at += static_cast<size_t>(length) + 1;
     out.words.count = n + 1;
@@ -1027,10 +1028,10 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     WordCount count;
     decodeSegmentWords(lex, d, countWord, &count);
     const uint32_t n = count.words;
-    // The length, shared and ascii bytes each end with kSegmentWordsPadding zeros, so that a scan
-    // may read that far past the last word.
+    // The length, shared, ascii and branch bytes each end with kSegmentWordsPadding zeros, so that
+    // a scan may read that far past the last word.
     const size_t bytes = n + kSegmentWordsPadding;
-    const size_t size = sizeof(SegmentWords) + n * sizeof(uint32_t) + bytes * 3 + count.bytes;
+    const size_t size = sizeof(SegmentWords) + n * sizeof(uint32_t) + bytes * 4 + count.bytes;
     auto* block = static_cast<unsigned char*>(allocate(size));
     if (!block) return nullptr;
     auto* words = reinterpret_cast<SegmentWords*>(block);
@@ -1038,14 +1039,16 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     auto* length = reinterpret_cast<uint8_t*>(offset + n);
     uint8_t* shared = length + bytes;
     uint8_t* ascii = shared + bytes;
-    char* text = reinterpret_cast<char*>(ascii + bytes);
-    *words = SegmentWords{0, static_cast<uint32_t>(size), offset, length, shared, ascii, text};
-    WordLayout layout{*words, offset, length, shared, ascii, text, 0};
+    uint8_t* branch = ascii + bytes;
+    char* text = reinterpret_cast<char*>(branch + bytes);
+    *words = SegmentWords{0, static_cast<uint32_t>(size), offset, length, shared, ascii, branch, text};
+    WordLayout layout{*words, offset, length, shared, ascii, branch, text, 0};
     decodeSegmentWords(lex, d, layOutWord, &layout);
     const size_t tail = bytes - words->count;  // more than kSegmentWordsPadding after a fault
     std::memset(length + words->count, 0, tail);
     std::memset(shared + words->count, 0, tail);
     std::memset(ascii + words->count, 0, tail);
+    std::memset(branch + words->count, 0, tail);
     d.words = words;
     return words;
 }

@@ -72,8 +72,9 @@ struct SegmentJumps {
 // The words of a present segment decoded once, for walks that visit every word (suggestions
 // score a few hundred segments whole for every misspelling). Word i starts at text + offset[i]
 // and is NUL-terminated; it is length[i] bytes long and shares its first shared[i] bytes with
-// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. After the
-// last word the three byte arrays hold kSegmentWordsPadding zeros: a scan for plain words ends at
+// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F; branch[i]
+// is its byte at offset shared[i], the first that is not word i - 1's. After the last word the
+// four byte arrays hold kSegmentWordsPadding zeros: a scan for plain words ends at
 // the first, and one that reads 16 bytes at a time stays within them. A segment with a fault
 // holds the words before it, as a walk would visit them.
 constexpr size_t kSegmentWordsPadding = 16;
@@ -84,6 +85,7 @@ struct SegmentWords {
     const uint8_t* length;
     const uint8_t* shared;
     const uint8_t* ascii;
+    const uint8_t* branch;
     const char* text;
 };
 

@@ -224,8 +224,8 @@ struct KeyFilter {
 
 void scoreWords(const SegmentWords& words, Scorer& wordScore, SuggestionList& list, int atLeast) {
     wordScore.restart();
-    wordScore.scoreSorted(words.text, words.offset, words.length, words.shared, words.ascii, words.count, list,
-                          atLeast);
+    wordScore.scoreSorted(words.text, words.offset, words.length, words.shared, words.ascii, words.branch, words.count,
+                          list, atLeast);
 }
 
 // Scores the words of one segment; a word must also score above atLeast to be given to the list.

@@ -278,19 +278,33 @@ void Scorer::restart() {
 }
 
 inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                 uint32_t at, int floor) const {
+                                 const uint8_t* branch, uint32_t at, int floor) const {
     if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
     // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
     const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
     const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
                    span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
-    // Every word passed over shares at least `from` bytes with the one before it, so the states
-    // are good for that many bytes after it. Taking them as good for no more, whatever the words
-    // share beyond, costs a step at most and spares the loop keeping the least of their shares.
+    const bool loose = walk.loose;
+    const uint8_t avoid0 = walk.avoid[0], avoid1 = walk.avoid[1];
+    // Every word passed over shares at least `from` bytes with the one before it (one less when
+    // passed over loosely), so the states are good for that many bytes after it. Taking them as
+    // good for no more, whatever the words share beyond, costs a step at most and spares the loop
+    // keeping the least of their shares.
     walk.carried = walk.failedFrom;
-    // ascii[count] is 0, which ends the loops at the end of the run. Half the time not even the
-    // next word is passed over, which is told before the loop below is set up.
-    if (!ascii[at + 1] || shared[at + 1] < from || length[at + 1] - low <= span) return at;
+    // ascii[count] is 0, which ends the loops at the end of the run.
+    const auto loosely = [&](uint32_t w) {
+        return loose && shared[w] + 1u == from && branch[w] != avoid0 && branch[w] != avoid1;
+    };
+    const auto passable = [&](uint32_t w) {
+        if (!ascii[w] || length[w] - low <= span) return false;
+        if (shared[w] >= from) return true;
+        if (!loosely(w)) return false;
+        walk.carried = walk.failedFrom - 1;
+        return true;
+    };
+    // Half the time not even the next word is passed over, which is told before the loop below
+    // is set up.
+    if (!passable(at + 1)) return at;
     ++at;
 #if defined(__SSE2__)
     // Sixteen words at a time: how many a run holds is anyone's guess, so a loop that stops at
@@ -300,6 +314,10 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     if (walk.reachFrom <= walk.reachTo && from <= 0xFF) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i fromBytes = _mm_set1_epi8(static_cast<char>(from));
+        const __m128i looseBytes = _mm_set1_epi8(static_cast<char>(from - 1));
+        const __m128i looseMask = loose ? _mm_cmpeq_epi8(zero, zero) : zero;
+        const __m128i avoidBytes0 = _mm_set1_epi8(static_cast<char>(avoid0));
+        const __m128i avoidBytes1 = _mm_set1_epi8(static_cast<char>(avoid1));
         const bool everyLength = low > 0xFF;
         const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(everyLength ? 0 : low));
         const __m128i highBytes = _mm_set1_epi8(static_cast<char>(walk.reachTo > 0xFF ? 0xFF : walk.reachTo));
@@ -308,18 +326,27 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
                 return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + next));
             };
             const __m128i lengths = load(length);
-            const __m128i sharesEnough = _mm_cmpeq_epi8(_mm_subs_epu8(fromBytes, load(shared)), zero);
+            const __m128i shares = load(shared);
+            const __m128i branches = load(branch);
+            const __m128i looseOnes = _mm_andnot_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(branches, avoidBytes0), _mm_cmpeq_epi8(branches, avoidBytes1)),
+                _mm_and_si128(looseMask, _mm_cmpeq_epi8(shares, looseBytes)));
+            const __m128i sharesEnough =
+                _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(fromBytes, shares), zero), looseOnes);
             const __m128i notPlain = _mm_cmpeq_epi8(load(ascii), zero);
             const __m128i within = everyLength ? zero
                                                : _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lowBytes, lengths), zero),
                                                                _mm_cmpeq_epi8(_mm_subs_epu8(lengths, highBytes), zero));
             const uint32_t kept =
                 ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(notPlain, within), sharesEnough)));
-            if (kept & 0xFFFF) return next + static_cast<uint32_t>(__builtin_ctz(kept)) - 1;
+            const uint32_t stop = static_cast<uint32_t>(__builtin_ctz(kept | 0x10000));
+            if (static_cast<uint32_t>(_mm_movemask_epi8(looseOnes)) & ((1u << stop) - 1))
+                walk.carried = walk.failedFrom - 1;
+            if (stop < 16) return next + stop - 1;
         }
     }
 #endif
-    while (ascii[at + 1] && shared[at + 1] >= from && length[at + 1] - low > span) ++at;
+    while (passable(at + 1)) ++at;
     return at;
 }
 
@@ -353,11 +380,11 @@ inline int32_t quotient(int32_t n, int32_t d) {
 // that shares the bytes which led there, and is plain ASCII as well, is refused unread when its
 // length lies outside, as long as the floor does not fall.
 // Kept inline: the sorted walk keeps its Walk in registers only when this is part of its loop.
-template <bool bounded>
+template <bool bounded, bool passed>
 [[gnu::always_inline]] inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared,
                                                       int floor) {
     if (shared > walk.carried) shared = walk.carried;
-    if (bounded && walk.outOfReach(shared, length, floor)) {
+    if (bounded && !passed && walk.outOfReach(shared, length, floor)) {
         walk.carried = shared;
         return 0;
     }
@@ -379,6 +406,21 @@ template <bool bounded>
             const int32_t c = floor + 1;
             walk.failedFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
             walk.failedFloor = floor;
+            walk.loose = false;
+            if (walk.stateCount > 1) {
+                // The step that came to this state: one that moved on by one byte in the word
+                // read the candidate's next byte only to look for a swap or a skip, and after a
+                // match or a change of case not at all; other bytes there come to the same state.
+                const ScoreState& before = states[walk.stateCount - 2];
+                const ScoreState& after = states[walk.stateCount - 1];
+                if (after.x == before.x + 1) {
+                    const uint8_t bx = baseIndex(word_[before.x]);
+                    const bool alike = after.y == before.y + 1 && bx == baseIndex(candidate[before.y]);
+                    walk.loose = true;
+                    walk.avoid[0] = alike || !bx ? 0 : static_cast<uint8_t>('A' + bx - 1);
+                    walk.avoid[1] = alike || !bx ? 0 : static_cast<uint8_t>('a' + bx - 1);
+                }
+            }
             if (s.total + 100 * rx < c * (s.positions + rx)) {
                 walk.reachFrom = walk.reachTo = 256;  // no length is: every word is shorter
             } else {
@@ -439,15 +481,16 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         firstHigh_ = shared;
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
-    if (floor >= 0 && wordAscii_ && firstHigh_ == length) return compare<true>(walk_, candidate, length, shared, floor);
-    return compare<false>(walk_, candidate, length, shared, floor);
+    if (floor >= 0 && wordAscii_ && firstHigh_ == length)
+        return compare<true, false>(walk_, candidate, length, shared, floor);
+    return compare<false, false>(walk_, candidate, length, shared, floor);
 }
 
 template <class ScoreOne>
 [[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
                                                      const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                                     uint32_t count, SuggestionList& list, int atLeast,
-                                                     ScoreOne scoreOne) {
+                                                     const uint8_t* branch, uint32_t count, SuggestionList& list,
+                                                     int atLeast, ScoreOne scoreOne) {
     int floor = list.floor(atLeast);
     for (uint32_t i = 0; i < count; ++i) {
         const char* candidate = text + offset[i];
@@ -455,16 +498,18 @@ template <class ScoreOne>
         if (s > floor) {
             insertSuggestion(list, candidate, s);
             floor = list.floor(atLeast);
-        } else {
-            i = passOver(walk, length, shared, ascii, i, floor);
         }
+        // Also after a word the list took: a refusal before it may put the words after it out
+        // of reach at the floor that has risen.
+        i = passOver(walk, length, shared, ascii, branch, i, floor);
     }
 }
 
 void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                         const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast) {
+                         const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list,
+                         int atLeast) {
     if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        runSorted(walk_, text, offset, length, shared, ascii, count, list, atLeast,
+        runSorted(walk_, text, offset, length, shared, ascii, branch, count, list, atLeast,
                   [&](uint32_t i, const char* candidate, int floor) {
                       return next(candidate, length[i], shared[i], floor, ascii[i]);
                   });
@@ -472,10 +517,10 @@ void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t
     }
     // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
     Walk walk = walk_;
-    runSorted(walk, text, offset, length, shared, ascii, count, list, atLeast,
+    runSorted(walk, text, offset, length, shared, ascii, branch, count, list, atLeast,
               [&](uint32_t i, const char* candidate, int floor) {
-                  return ascii[i] ? compare<true>(walk, candidate, length[i], shared[i], floor)
-                                  : compare<false>(walk, candidate, length[i], shared[i], floor);
+                  return ascii[i] ? compare<true, true>(walk, candidate, length[i], shared[i], floor)
+                                  : compare<false, true>(walk, candidate, length[i], shared[i], floor);
               });
     walk_ = walk;
     // The states are of a candidate that previous_ does not hold, and its bytes were not

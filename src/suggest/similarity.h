@@ -107,13 +107,14 @@ public:
     // share the bytes which put it out of reach, have a length that keeps them there and are
     // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to
     // next(). Word i starts at text + offset[i], is length[i] bytes long and shares shared[i]
-    // bytes with word i - 1; ascii[i] says whether it is plain ASCII. length, shared and ascii
-    // hold kSegmentWordsPadding zeros after the last word, as a segment's decoded words do. For
-    // the typographical score of a plain ASCII word this is done in one loop, with the
-    // comparison's state kept at hand. A word must also score above atLeast to be given to the
-    // list.
+    // bytes with word i - 1; ascii[i] says whether it is plain ASCII, branch[i] is its byte at
+    // offset shared[i]. length, shared, ascii and branch hold kSegmentWordsPadding zeros after
+    // the last word, as a segment's decoded words do. For the typographical score of a plain
+    // ASCII word this is done in one loop, with the comparison's state kept at hand. A word must
+    // also score above atLeast to be given to the list.
     void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                     const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast = -1);
+                     const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list,
+                     int atLeast = -1);
 
 private:
     static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
@@ -144,6 +145,11 @@ private:
         int32_t failedFrom = kNever;
         int failedFloor = 0;
         int32_t reachFrom = 0, reachTo = 0;
+        // Whether a candidate that shares one byte less, failedFrom - 1, comes to the same state
+        // all the same: the step there read the byte after its own only to look for a swap or a
+        // skip, which a byte with the base letter `avoid` names (in either case) would have made.
+        bool loose = false;
+        uint8_t avoid[2] = {0, 0};
         bool outOfReach(int32_t shared, int32_t length, int floor) const {
             return shared >= failedFrom && floor >= failedFloor &&
                    static_cast<uint32_t>(length - reachFrom) > static_cast<uint32_t>(reachTo - reachFrom);
@@ -152,13 +158,15 @@ private:
     Walk walk_;
     // The comparison of one candidate from the states of those before it, and the passing over
     // of the candidates after it that are out of reach; on a Walk that a loop may keep at hand.
-    template <bool bounded>
+    // passed: the words out of reach of the last refusal were passed over before this one.
+    template <bool bounded, bool passed>
     int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor);
-    uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii, uint32_t at,
-                      int floor) const;
+    uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
+                      const uint8_t* branch, uint32_t at, int floor) const;
     template <class ScoreOne>
     void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                   const uint8_t* ascii, uint32_t count, SuggestionList& list, int atLeast, ScoreOne scoreOne);
+                   const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list, int atLeast,
+                   ScoreOne scoreOne);
     ScoreState states_[2 * kMaxLength + 2];
 };
 
