@@ -285,7 +285,8 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
                    span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
     const bool loose = walk.loose;
-    const uint8_t avoid0 = walk.avoid[0], avoid1 = walk.avoid[1];
+    // The letter in both cases (for none, a NUL and a space: no word has either there).
+    const uint8_t avoid0 = walk.avoid, avoid1 = walk.avoid | 0x20;
     // Every word passed over shares at least `from` bytes with the one before it (one less when
     // passed over loosely), so the states are good for that many bytes after it. Taking them as
     // good for no more, whatever the words share beyond, costs a step at most and spares the loop
@@ -417,8 +418,7 @@ template <bool bounded, bool passed>
                     const uint8_t bx = baseIndex(word_[before.x]);
                     const bool alike = after.y == before.y + 1 && bx == baseIndex(candidate[before.y]);
                     walk.loose = true;
-                    walk.avoid[0] = alike || !bx ? 0 : static_cast<uint8_t>('A' + bx - 1);
-                    walk.avoid[1] = alike || !bx ? 0 : static_cast<uint8_t>('a' + bx - 1);
+                    walk.avoid = alike || !bx ? 0 : static_cast<uint8_t>('A' + bx - 1);
                 }
             }
             if (s.total + 100 * rx < c * (s.positions + rx)) {
