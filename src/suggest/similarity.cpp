@@ -285,7 +285,8 @@ inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_
     const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
                    span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
     const bool loose = walk.loose;
-    // The letter in both cases (for none, a NUL and a space: no word has either there).
+    // The letter in both cases; for none, a NUL and a space, which at most keep a word with one
+    // there from being passed over.
     const uint8_t avoid0 = walk.avoid, avoid1 = walk.avoid | 0x20;
     // Every word passed over shares at least `from` bytes with the one before it (one less when
     // passed over loosely), so the states are good for that many bytes after it. Taking them as
@@ -411,7 +412,8 @@ template <bool bounded, bool passed>
             if (walk.stateCount > 1) {
                 // The step that came to this state: one that moved on by one byte in the word
                 // read the candidate's next byte only to look for a swap or a skip, and after a
-                // match or a change of case not at all; other bytes there come to the same state.
+                // match or a change of case or accent not at all; other bytes there come to the
+                // same state.
                 const ScoreState& before = states[walk.stateCount - 2];
                 const ScoreState& after = states[walk.stateCount - 1];
                 if (after.x == before.x + 1) {
