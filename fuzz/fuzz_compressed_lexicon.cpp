@@ -91,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 bool ascii = true;
                 for (size_t c = 0; c < length; ++c) ascii &= static_cast<unsigned char>(word[c]) < 0x80;
                 if (word[length] != '\0' || ascii != (kept->ascii[w] != 0)) __builtin_trap();
+                // The byte where each word leaves the one before it.
+                if (kept->shared[w] > length || kept->branch[w] != static_cast<unsigned char>(word[kept->shared[w]]))
+                    __builtin_trap();
                 listed += std::to_string(kept->shared[w]) + ":" + std::string(word, length) + "\n";
             }
             if (walked != listed) __builtin_trap();
