@@ -823,7 +823,7 @@ uint32_t firstNotBelow(const unsigned char* bytes, uint32_t n, unsigned char c) 
     for (uint32_t i = 0;; i += 16) {
         const __m128i chunk = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)), flip);
         const auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(chunk, wanted)));
-        const auto first = static_cast<uint32_t>(std::countr_zero(~below));  // at most 16... of 32
+        const auto first = static_cast<uint32_t>(std::countr_zero(~below));  // at most 16: ~below has its high bits set
         if (first < 16 || i + 16 >= n) return std::min(i + first, n);
     }
 #else
