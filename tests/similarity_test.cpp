@@ -277,7 +277,7 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
     // goes on.
     for (const char* word : misspelled)
         for (int capacity : {1, 4, 16, 60})
-            for (int16_t before : {0, 70, 77}) {
+            for (int16_t before : {0, 70, 77, 85}) {
                 std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
                 SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
                 for (int i = 0; before && i < capacity; ++i) {
@@ -328,6 +328,13 @@ TEST(Scorer, ScoresADictionaryRunAsEveryWordOneByOne) {
         "south southbound southeast southerly southern southerner southward");
     for (std::string w; in >> w;) words.push_back(w);
     expectSortedRunScoredAsEachWord(words, {"enought", "sought", "sout", "southren", "soundes", "boguht"});
+}
+
+// "thnigs" against "thi...": the comparison skips the word's n, having looked at the candidate's
+// fourth byte for a swap, then matches the i. A refusal there ("thicg...", too long) says nothing
+// of "things", whose n makes that first step a swap: it scores 86, above a full list's 85.
+TEST(Scorer, ScoresAWordThatDiffersWhereASkipLookedAhead) {
+    expectSortedRunScoredAsEachWord({"thicc", "thicgxxxxxxxx", "things"}, {"thnigs"});
 }
 
 struct PatternCase {

@@ -413,10 +413,12 @@ template <bool bounded, bool passed>
                 // The step that came to this state: one that moved on by one byte in the word
                 // read the candidate's next byte only to look for a swap or a skip, and after a
                 // match or a change of case or accent not at all; other bytes there come to the
-                // same state.
+                // same state. Unless the step before it read that byte too: a skip in the word
+                // leaves the candidate's offset where it was and has looked one byte ahead.
                 const ScoreState& before = states[walk.stateCount - 2];
                 const ScoreState& after = states[walk.stateCount - 1];
-                if (after.x == before.x + 1) {
+                const bool aheadBefore = walk.stateCount > 2 && states[walk.stateCount - 3].y == before.y;
+                if (after.x == before.x + 1 && !aheadBefore) {
                     const uint8_t bx = baseIndex(word_[before.x]);
                     const bool alike = after.y == before.y + 1 && bx == baseIndex(candidate[before.y]);
                     walk.loose = true;

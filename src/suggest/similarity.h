@@ -147,7 +147,8 @@ private:
         int32_t reachFrom = 0, reachTo = 0;
         // Whether a candidate that shares one byte less, failedFrom - 1, comes to the same state
         // all the same: the step there read the byte after its own only to look for a swap or a
-        // skip, which the letter avoid (upper case; 0 for none) in either case would have made.
+        // skip, which the letter avoid (upper case; 0 for none) in either case would have made,
+        // and no step before it read that byte.
         bool loose = false;
         uint8_t avoid = 0;
         bool outOfReach(int32_t shared, int32_t length, int floor) const {
