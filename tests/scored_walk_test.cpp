@@ -158,6 +158,23 @@ TEST(ScoredWalk, ListsThatStartWithEntriesEndAsEveryWordMakesThem) {
             }
 }
 
+// "Floyr" against "flor...": the comparison skips the word's y, having looked at the candidate's
+// fifth byte for a swap, then matches the r. A refusal there ("florae", too long for a list of
+// four) says nothing of "flory", whose y makes that step a swap: it scores 83 and stays.
+TEST(ScoredWalk, AWordThatSwapsWhereARefusedOneSkippedIsScored) {
+    const std::vector<std::string> words = {"Flora", "Flory", "flor", "flora", "florae", "flory"};
+    TempDir dir;
+    std::string list = dir.file("words.txt"), clx = dir.file("words.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(words, list, clx));
+    Reader r(clx);
+    ASSERT_EQ(r.result(), 0);
+    for (int32_t capacity : {2, 3, 4, 16})
+        EXPECT_EQ(walk(r.lex(), "Floyr", 50, orth::typographicalScore, capacity),
+                  everyWord(words, "Floyr", 50, orth::typographicalScore, capacity))
+            << "capacity " << capacity;
+    EXPECT_EQ(walk(r.lex(), "Floyr", 50, orth::typographicalScore, 4), "flor:89 Flory:84 Flora:83 flory:83 ");
+}
+
 // A segment that cannot be read ends the walk with the list as a walk in index order has it
 // there, even when the segments read first have raised the floor; the segment is tried once.
 TEST(ScoredWalk, ASegmentThatCannotBeReadEndsTheWalkAsInIndexOrder) {
