@@ -1,0 +1,99 @@
+// A sorted run of words scored as a segment's decoded words are, with the words the refusals put
+// out of reach passed over unseen, against the list that inserting every word with its score
+// makes. The two lists must agree entry for entry; a difference aborts.
+//
+// Input: one byte choosing the list's capacity, one choosing the score of the entries it starts
+// full of (or none), then the misspelled word and the run's words, one per line (sorted and made
+// unique here; longer lines are cut to 63 bytes).
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lexicon/compressed_lexicon.h"
+#include "suggest/similarity.h"
+#include "suggest/suggestion_list.h"
+
+namespace {
+
+std::string listText(const orth::SuggestionList& list) {
+    std::string out;
+    for (int32_t i = 0; i < list.count; ++i)
+        out += std::string(list.entries[i].word) + " " + std::to_string(list.entries[i].score) + ", ";
+    return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 3) return 0;
+    static const int32_t kCapacities[] = {1, 2, 3, 4, 8, 16};
+    // Scores at which a dictionary's walk finds its list full, around the floors where refusals
+    // leave ranges of lengths within reach.
+    static const int16_t kBefore[] = {0, 50, 60, 70, 75, 77, 80, 83, 85, 88, 90, 95};
+    const int32_t capacity = kCapacities[data[0] % std::size(kCapacities)];
+    const int16_t before = kBefore[data[1] % std::size(kBefore)];
+    std::vector<std::string> lines;
+    std::string line;
+    for (size_t i = 2; i <= size; ++i) {
+        if (i == size || data[i] == '\n') {
+            lines.push_back(line.substr(0, 63));
+            line.clear();
+        } else if (data[i] != 0) {
+            line += static_cast<char>(data[i]);
+        }
+    }
+    if (lines.size() < 2 || lines[0].empty()) return 0;
+    const std::string word = lines[0];
+    std::vector<std::string> words(lines.begin() + 1, lines.end());
+    words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
+    std::sort(words.begin(), words.end());  // in unsigned byte order, as a segment holds them
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    if (words.empty()) return 0;
+
+    // The run laid out as a segment's decoded words are.
+    std::string text;
+    std::vector<uint32_t> offset;
+    std::vector<uint8_t> length, shared, ascii, branch;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        uint8_t n = 0;
+        while (i > 0 && n < w.size() && n < words[i - 1].size() && words[i - 1][n] == w[n]) ++n;
+        offset.push_back(static_cast<uint32_t>(text.size()));
+        length.push_back(static_cast<uint8_t>(w.size()));
+        shared.push_back(n);
+        ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+        branch.push_back(static_cast<uint8_t>(n < w.size() ? w[n] : 0));
+        text += w;
+        text += '\0';
+    }
+    for (size_t i = 0; i < orth::kSegmentWordsPadding; ++i) {
+        length.push_back(0);
+        shared.push_back(0);
+        ascii.push_back(0);
+        branch.push_back(0);
+    }
+
+    std::vector<orth::Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
+    orth::SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
+    for (int32_t i = 0; before && i < capacity; ++i) {
+        const std::string earlier = "~earlier" + std::to_string(i);
+        orth::insertSuggestion(walked, earlier.c_str(), before);
+        orth::insertSuggestion(each, earlier.c_str(), before);
+    }
+    orth::Scorer scorer(orth::typographicalScore, word.c_str());
+    scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(), branch.data(),
+                       static_cast<uint32_t>(words.size()), walked);
+    for (const std::string& w : words)
+        if (int16_t s = orth::typographicalScore(word.c_str(), w.c_str()); s > 0) orth::insertSuggestion(each, w.c_str(), s);
+    const std::string got = listText(walked), wanted = listText(each);
+    if (got != wanted) {
+        std::fprintf(stderr, "word %s, capacity %d, full at %d\n walked: %s\n each:   %s\n", word.c_str(), capacity,
+                     before, got.c_str(), wanted.c_str());
+        std::abort();
+    }
+    return 0;
+}
