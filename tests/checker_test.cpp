@@ -451,6 +451,31 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
     }
 }
 
+// The empty lexicon that comes with a dictionary, a user dictionary not yet written to and a
+// closed slot find nothing, so a main dictionary beside them answers every word as it does alone
+// (and is asked in its own way); a word added to one of them counts from the next check on.
+TEST(Checker, LexiconsWithoutWordsLeaveAMainDictionaryAlone) {
+    TempDir dir;
+    const std::string clx = dir.file("main.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "cat", "dog", "is", "the"},
+                                          dir.file("main.txt"), clx));
+    Session alone, beside;
+    ASSERT_GE(ORTH_OpenLex(alone, clx.c_str(), 0), 0);
+    const int16_t first = makeLex(beside, {});
+    const int16_t closed = makeLex(beside, {{"cat", ORTH_EXCLUDE_ACTION}});
+    ASSERT_GE(ORTH_OpenLex(beside, clx.c_str(), 0), 0);
+    ASSERT_GE(ORTH_CreateLex(beside, dir.file("user.tlx").c_str(), ORTH_LANG_AMERICAN_ENGLISH), 0);
+    ASSERT_EQ(ORTH_CloseLex(beside, closed), 0);
+    const std::string text = "The cat is London london cta Cat CAT dog dgo the the";
+    for (const Opts& o : {Opts{}, Opts{.off = ORTH_CASE_SENSITIVE_OPT}, Opts{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}}) {
+        apply(alone, o);
+        apply(beside, o);
+        EXPECT_EQ(reports(beside, text), reports(alone, text));
+    }
+    ASSERT_EQ(ORTH_AddToLex(beside, first, "cat", ORTH_EXCLUDE_ACTION, nullptr), 0);
+    EXPECT_EQ(reports(beside, "the cat"), (std::vector<Report>{{0x01, "cat", 4, ""}}));
+}
+
 TEST(Checker, CursorAtAndPastTheEnd) {
     Session s;
     makeLex(s, {{"the"}, {"end"}});

@@ -499,7 +499,22 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
-// settlePlainWord for a list that holds one lexicon, a main dictionary: the question most texts
+// The list's one main dictionary when no other lexicon of it holds a word (as beside the empty
+// lexicon that comes with a dictionary, or a user dictionary not yet written to), so that every
+// look-up is its alone; else null.
+CompressedLexicon* mainAlone(const LexiconList& list) {
+    CompressedLexicon* main = nullptr;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const LexiconSlot& slot = list.slots[i];
+        if (slot.kind == CompressedLexiconKind && !main)
+            main = static_cast<CompressedLexicon*>(slot.record);
+        else if (!holdsNoWords(slot))
+            return nullptr;
+    }
+    return main;
+}
+
+// settlePlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
 // look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
 // paddedWord makes it (read only for a word short enough to be remembered).
@@ -588,9 +603,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     // The word buffer holds each word whole (scanned characters) and the replacement is apart
     // from it, so only the word itself decides whether it is settled by its look-ups.
     const bool lookOnly = mayLookOnly(options) && !rewritten;
-    CompressedLexicon* const main = lookOnly && list.count == 1 && list.slots[0].kind == CompressedLexiconKind
-                                        ? static_cast<CompressedLexicon*>(list.slots[0].record)
-                                        : nullptr;
+    CompressedLexicon* const main = lookOnly ? mainAlone(list) : nullptr;
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
     // A buffer of full size that the checks leave alone holds each word as the text does, so the
     // previous word of this call is where the text holds it, and its length is known: it is not

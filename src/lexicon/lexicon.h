@@ -73,6 +73,10 @@ inline int16_t findInLexicon(const LexiconSlot& slot, const char* word, int32_t 
     return findInLexiconByKind(slot, word, caseSensitive, otherWord, otherWordSize);
 }
 
+// Whether no look-up can find anything in the slot: a free one, or a lexicon whose words are in
+// memory (a text lexicon's included) without an entry.
+bool holdsNoWords(const LexiconSlot& slot);
+
 // Runs the close operation of the slot's kind and frees the slot.
 void closeLexicon(LexiconSlot& slot);
 

@@ -35,6 +35,19 @@ int16_t findInLexiconByKind(const LexiconSlot& slot, const char* word, bool case
     return ops->find(slot.record, word, caseSensitive, otherWord, otherWordSize);
 }
 
+bool holdsNoWords(const LexiconSlot& slot) {
+    switch (slot.kind) {
+        case FreeSlot:
+            return true;
+        case MemoryLexiconKind:
+            return static_cast<const MemoryLexicon*>(slot.record)->size() == 0;
+        case TextLexiconKind:
+            return static_cast<const TextLexicon*>(slot.record)->words.size() == 0;
+        default:
+            return false;
+    }
+}
+
 void closeLexicon(LexiconSlot& slot) {
     const LexiconOps* ops = lexiconOps(slot.kind);
     if (ops && ops->close) ops->close(slot.record);
