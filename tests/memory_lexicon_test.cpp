@@ -1,6 +1,8 @@
 #include "lexicon/memory_lexicon.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/alloc.h"
@@ -158,6 +160,53 @@ TEST(MemoryLexicon, ListNeedsRoomForTheFinalNul) {
             EXPECT_EQ(buffer.data()[c.written.size()], '\x7e') << c.size;
         }
         EXPECT_TRUE(buffer.guardsIntact()) << c.size;
+    }
+}
+
+// Adds, replacements, deletes and clears in a random order, some adds short of memory, against a
+// map: every find answers as the map does, found or not, which the index of words kept beside the
+// entries (grown, shrunk by deletes, dropped when it cannot grow) must not change.
+TEST(MemoryLexicon, FindsAnswerAsTheEntriesDoThroughAddsDeletesAndClears) {
+    Lex lex;
+    std::map<std::string, std::pair<int16_t, std::string>> model;
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    // Words over two letters: many share their beginnings, and enough of them to make the index
+    // grow several times and its probes run into each other.
+    auto word = [&] {
+        std::string w;
+        for (uint32_t n = 1 + next(9); n > 0; --n) w += "aB"[next(2)];
+        return w;
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const uint32_t op = next(100);
+        const std::string w = word();
+        if (op < 55) {
+            const auto action = static_cast<int16_t>("iea"[next(3)]);
+            const std::string other = action == 'a' ? word() : "";
+            if (next(20) == 0) orth::test::failAllocationAt(1 + next(4));
+            const int16_t r = lex.addWord(w.c_str(), action, other.empty() ? nullptr : other.c_str());
+            orth::test::failAllocationAt(0);
+            if (r == 0)
+                model[w] = {action, other};
+            else
+                EXPECT_EQ(r, ORTH_OUT_OF_MEMORY_ERR);
+        } else if (op < 80) {
+            EXPECT_EQ(lex.deleteWord(w.c_str()), model.erase(w) ? 0 : ORTH_NOT_FOUND_ERR) << w;
+        } else if (op == 80 && next(10) == 0) {
+            lex.clearWords();
+            model.clear();
+        }
+        const std::string asked = next(2) ? w : word();
+        char other[16] = "unchanged";
+        const auto it = model.find(asked);
+        ASSERT_EQ(lex.findWord(asked.c_str(), true, other, sizeof other), it == model.end() ? ORTH_NOT_FOUND_ERR : it->second.first)
+            << asked << " at step " << step;
+        EXPECT_EQ(other, it == model.end() ? std::string("unchanged") : it->second.second) << asked;
+        ASSERT_EQ(lex.size(), static_cast<int32_t>(model.size()));
     }
 }
 

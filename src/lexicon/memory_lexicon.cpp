@@ -30,7 +30,65 @@ void releaseEntry(LexEntry& e) {
 // strcmp compares as unsigned char, which is exactly the byte order of the entries.
 int compareBytes(const char* a, const char* b) { return std::strcmp(a, b); }
 
+uint32_t hashOf(const char* word) {
+    uint32_t h = 2166136261u;
+    for (; *word; ++word) h = (h ^ static_cast<unsigned char>(*word)) * 16777619u;
+    return h;
+}
+
 }  // namespace
+
+bool MemoryLexicon::inWordSet(const char* word) const {
+    for (uint32_t i = hashOf(word) & wordSetMask; wordSet[i]; i = (i + 1) & wordSetMask)
+        if (compareBytes(wordSet[i], word) == 0) return true;
+    return false;
+}
+
+// Into a set with room for it.
+void MemoryLexicon::setWord(const char* word) {
+    uint32_t i = hashOf(word) & wordSetMask;
+    while (wordSet[i]) i = (i + 1) & wordSetMask;
+    wordSet[i] = word;
+}
+
+// A lexicon of fewer entries is searched about as quickly without the set, and has none.
+constexpr uint32_t kWordSetFrom = 16;
+
+// After the entry of `word` joined the entries: into the set, which doubles when it would be more
+// than half full. When it cannot, the set goes, and is tried again at the next word.
+void MemoryLexicon::indexNewWord(const char* word) {
+    const auto count = static_cast<uint32_t>(entries.count);
+    if (wordSet && 2 * count <= wordSetMask + 1) {
+        setWord(word);
+        return;
+    }
+    if (!wordSet && count < kWordSetFrom) return;
+    uint32_t size = 2 * kWordSetFrom;
+    while (size < 2 * count) size *= 2;
+    release(wordSet);
+    wordSet = static_cast<const char**>(allocateZeroed(size * sizeof(const char*)));
+    wordSetMask = wordSet ? size - 1 : 0;
+    if (!wordSet) return;
+    for (const LexEntry& e : *this) setWord(e.word);
+}
+
+// Before the entry whose word is the very string `word` leaves: the words after it in its run
+// of the set move back where their hash allows, so that no probe stops short of them.
+void MemoryLexicon::unindexWord(const char* word) {
+    if (!wordSet) return;
+    uint32_t i = hashOf(word) & wordSetMask;
+    for (; wordSet[i] != word; i = (i + 1) & wordSetMask)
+        if (!wordSet[i]) return;  // not there: nothing to take out
+    for (uint32_t j = (i + 1) & wordSetMask; wordSet[j]; j = (j + 1) & wordSetMask) {
+        // The word at j may fill the hole at i unless its own place lies after i, up to j.
+        const uint32_t home = hashOf(wordSet[j]) & wordSetMask;
+        if (((j - home) & wordSetMask) >= ((j - i) & wordSetMask)) {
+            wordSet[i] = wordSet[j];
+            i = j;
+        }
+    }
+    wordSet[i] = nullptr;
+}
 
 int16_t MemoryLexicon::create(int32_t initialCapacity, int16_t language) {
     languageId = language;
@@ -40,6 +98,9 @@ int16_t MemoryLexicon::create(int32_t initialCapacity, int16_t language) {
 void MemoryLexicon::destroy() {
     clearWords();
     slotFree(entries);
+    release(wordSet);
+    wordSet = nullptr;
+    wordSetMask = 0;
 }
 
 int32_t MemoryLexicon::lowerBound(const char* word) const {
@@ -62,20 +123,24 @@ int16_t MemoryLexicon::addWord(const char* word, int16_t action, const char* oth
         return ORTH_OUT_OF_MEMORY_ERR;
     }
     if (at < entries.count && compareBytes((*this)[at].word, word) == 0) {
+        unindexWord((*this)[at].word);
         releaseEntry(*entries.at<LexEntry>(at));
         slotReplace(entries, at, &fresh);
+        if (wordSet) setWord(fresh.word);
         return 0;
     }
     if (slotInsert(entries, at, &fresh) != 0) {
         releaseEntry(fresh);
         return ORTH_OUT_OF_MEMORY_ERR;
     }
+    indexNewWord(fresh.word);
     return 0;
 }
 
 int16_t MemoryLexicon::findWord(const char* word, bool caseSensitive, char* otherWordOut, int16_t otherWordSize) const {
     const LexEntry* found = nullptr;
     if (caseSensitive) {
+        if (wordSet && !inWordSet(word)) return ORTH_NOT_FOUND_ERR;
         int32_t at = lowerBound(word);
         if (at < entries.count && compareBytes((*this)[at].word, word) == 0) found = &(*this)[at];
     } else {
@@ -102,6 +167,7 @@ int16_t MemoryLexicon::findWord(const char* word, bool caseSensitive, char* othe
 int16_t MemoryLexicon::deleteWord(const char* word) {
     int32_t at = lowerBound(word);
     if (at >= entries.count || compareBytes((*this)[at].word, word) != 0) return ORTH_NOT_FOUND_ERR;
+    unindexWord((*this)[at].word);
     releaseEntry(*entries.at<LexEntry>(at));
     slotRemove(entries, at);
     return 0;
@@ -110,6 +176,7 @@ int16_t MemoryLexicon::deleteWord(const char* word) {
 int16_t MemoryLexicon::clearWords() {
     for (int32_t i = 0; i < entries.count; ++i) releaseEntry(*entries.at<LexEntry>(i));
     slotClear(entries);
+    if (wordSet) std::memset(wordSet, 0, (wordSetMask + size_t{1}) * sizeof(const char*));
     return 0;
 }
 

@@ -21,6 +21,12 @@ struct LexEntry {
 struct MemoryLexicon {
     SlotTable entries;  // LexEntry, ascending by byte order of the word
     int16_t languageId = 0;
+    // The entries' words (their own copies) by a hash of their bytes, open addressing at most
+    // half full: a case-sensitive find of a word the lexicon lacks, which most words of a text
+    // checked against a user dictionary are, takes one probe instead of a binary search. Null
+    // for a few entries, or when it could not be had; finds then search the entries alone.
+    const char** wordSet = nullptr;
+    uint32_t wordSetMask = 0;  // its size less one, a power of two less one
 
     // An empty lexicon with room for `initialCapacity` entries; -12 when that cannot be had.
     int16_t create(int32_t initialCapacity, int16_t language);
@@ -54,6 +60,12 @@ struct MemoryLexicon {
     // Index of the first entry whose word is not less than `word` in byte order (size() when
     // there is none): where a word is or would go, and where a prefix walk starts.
     int32_t lowerBound(const char* word) const;
+
+private:
+    bool inWordSet(const char* word) const;
+    void setWord(const char* word);
+    void indexNewWord(const char* word);
+    void unindexWord(const char* word);
 };
 
 // The operations of MemoryLexiconKind; the slot's record is a MemoryLexicon.
