@@ -408,21 +408,28 @@ TEST(Checker, TextsAgainstAMainDictionaryAlone) {
     }
 }
 
+// The pieces of the random texts below: words a main dictionary holds or lacks, in their cases,
+// and the bytes around words.
+const char* const kPieces[] = {"cat", "Cat", "CAT", "the", "The", "dog", "London", "london", "is", "it", "it's",
+                               "don't", "co-op", "U.S", "na\xEFve", "Na\xEFve", "abcdefghijklmno",
+                               "abcdefghijklmnop", "abcdefghijklmnopqrstuvwxyz", "cta", "Cta", "x1", "42", "dgo",
+                               "e", " ", " ", " ", "  ", "\n", "\r\n", "\t", ",", ".", "-", "'", "\x92", "\xE9",
+                               "\xBB", "\x80", "!", "(", ")", "\"", "<b>", "</b>", "&amp;"};
+
+std::set<std::string> mainWords() {
+    return {"London", "abcdefghijklmno", "cat", "co-op", "don't", "dog", "is", "it", "na\xEFve", "the", "U.S"};
+}
+
 // A main dictionary alone is asked in a way of its own, its words cut many bytes at a time; with
-// a second lexicon beside it (one that holds none of the text's words) every word takes the
-// general way. Random texts of words and the bytes around them, each in a block of its own size
-// (so that a read past its end shows under AddressSanitizer), report the same both ways.
+// a second main dictionary beside it (one that holds none of the text's words) every word takes
+// the general way. Random texts of words and the bytes around them, each in a block of its own
+// size (so that a read past its end shows under AddressSanitizer), report the same both ways.
 TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
     TempDir dir;
-    const std::string clx = dir.file("main.clx");
-    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "abcdefghijklmno", "cat", "co-op", "don't",
-                                                                "dog", "is", "it", "na\xEFve", "the", "U.S"},
-                                          dir.file("main.txt"), clx));
-    const char* const pieces[] = {"cat", "Cat", "CAT", "the", "The", "dog", "London", "london", "is", "it", "it's",
-                                  "don't", "co-op", "U.S", "na\xEFve", "Na\xEFve", "abcdefghijklmno",
-                                  "abcdefghijklmnop", "abcdefghijklmnopqrstuvwxyz", "cta", "Cta", "x1", "42", "dgo",
-                                  "e", " ", " ", " ", "  ", "\n", "\r\n", "\t", ",", ".", "-", "'", "\x92", "\xE9",
-                                  "\xBB", "\x80", "!", "(", ")", "\"", "<b>", "</b>", "&amp;"};
+    const std::string clx = dir.file("main.clx"), other = dir.file("other.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(mainWords(), dir.file("main.txt"), clx));
+    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"qqqqzz"}, dir.file("other.txt"), other));
+    const auto& pieces = kPieces;
     const Opts options[] = {{}, {.off = ORTH_CASE_SENSITIVE_OPT}, {.on = ORTH_REPORT_DOUBLED_WORDS_OPT},
                             {.on = ORTH_IGNORE_HTML_MARKUPS_OPT}, {.off = ORTH_SPLIT_HYPHENATED_WORDS_OPT}};
     uint32_t seed = 12345;
@@ -434,7 +441,7 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
         Session alone, beside;
         ASSERT_GE(ORTH_OpenLex(alone, clx.c_str(), 0), 0);
         ASSERT_GE(ORTH_OpenLex(beside, clx.c_str(), 0), 0);
-        makeLex(beside, {{"qqqqzz"}});
+        ASSERT_GE(ORTH_OpenLex(beside, other.c_str(), 0), 0);
         apply(alone, o);
         apply(beside, o);
         // First the texts where sixteen bytes just fail to tell: a full stop or hyphen as the
@@ -474,6 +481,63 @@ TEST(Checker, LexiconsWithoutWordsLeaveAMainDictionaryAlone) {
     }
     ASSERT_EQ(ORTH_AddToLex(beside, first, "cat", ORTH_EXCLUDE_ACTION, nullptr), 0);
     EXPECT_EQ(reports(beside, "the cat"), (std::vector<Report>{{0x01, "cat", 4, ""}}));
+}
+
+// User dictionaries beside a main dictionary, before it and after it, with words of the text and
+// their other cases under every action: a word none of them holds is the main dictionary's to
+// answer, in its own way; one they hold goes the general way. Random texts report as a list that
+// takes the general way for every word (a second main dictionary beside, holding none of them).
+TEST(Checker, UserDictionariesBesideAMainDictionaryReportAsAnyList) {
+    TempDir dir;
+    const std::string clx = dir.file("main.clx"), other = dir.file("other.clx");
+    ASSERT_NO_FATAL_FAILURE(compressWords(mainWords(), dir.file("main.txt"), clx));
+    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"qqqqzz"}, dir.file("other.txt"), other));
+    // Plenty of words, so that each keeps its set of words.
+    std::vector<std::string> fillerWords;
+    for (int i = 0; i < 40; ++i) fillerWords.push_back("zz" + std::to_string(i));
+    const auto withFiller = [&](std::vector<Entry> entries) {
+        for (const std::string& w : fillerWords) entries.push_back({w.c_str()});
+        return entries;
+    };
+    const std::vector<Entry> before = withFiller({{"cat", ORTH_EXCLUDE_ACTION},
+                                                  {"london", 'a', "London"},
+                                                  {"Cta", ORTH_IGNORE_ACTION},
+                                                  {"dgo", 'c', "dog"}});
+    const std::vector<Entry> after = withFiller({{"the", ORTH_EXCLUDE_ACTION},
+                                                 {"Dog", ORTH_EXCLUDE_ACTION},
+                                                 {"cta", ORTH_IGNORE_ACTION},
+                                                 {"is", 'a', "it"}});
+    const auto open = [&](int16_t s, bool general) {
+        const auto add = [s](const std::vector<Entry>& entries) {
+            const int16_t lex = ORTH_CreateLex(s, nullptr, ORTH_LANG_AMERICAN_ENGLISH);
+            ASSERT_GE(lex, 0);
+            for (const Entry& e : entries) ASSERT_EQ(ORTH_AddToLex(s, lex, e.word, e.action, e.other), 0) << e.word;
+        };
+        add(before);
+        ASSERT_GE(ORTH_OpenLex(s, clx.c_str(), 0), 0);
+        add(after);
+        if (general) {
+            ASSERT_GE(ORTH_OpenLex(s, other.c_str(), 0), 0);
+        }
+    };
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (const Opts& o : {Opts{}, Opts{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, Opts{.off = ORTH_CASE_SENSITIVE_OPT}}) {
+        Session quick, general;
+        ASSERT_NO_FATAL_FAILURE(open(quick, false));
+        ASSERT_NO_FATAL_FAILURE(open(general, true));
+        apply(quick, o);
+        apply(general, o);
+        for (int t = 0; t < 200; ++t) {
+            std::string text;
+            for (uint32_t k = next(40); k > 0; --k) text += kPieces[next(std::size(kPieces))];
+            EXPECT_EQ(reports(quick, text, 1000), reports(general, text, 1000)) << text;
+        }
+        EXPECT_EQ(reports(quick, "The cat and the Dog"), reports(general, "The cat and the Dog"));
+    }
 }
 
 TEST(Checker, CursorAtAndPastTheEnd) {

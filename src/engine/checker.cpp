@@ -499,19 +499,56 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
-// The list's one main dictionary when no other lexicon of it holds a word (as beside the empty
-// lexicon that comes with a dictionary, or a user dictionary not yet written to), so that every
-// look-up is its alone; else null.
-CompressedLexicon* mainAlone(const LexiconList& list) {
+// The list's one main dictionary, and the lexicons beside it that hold words (others hold none,
+// as the empty lexicon that comes with a dictionary, or a user dictionary not yet written to):
+// when these keep their words in memory, where a case-sensitive find of a word they lack is one
+// probe, a word that none of them answers for is the main dictionary's alone. No main (null)
+// when some other lexicon could answer otherwise: another main dictionary, or one beside it in a
+// check that ignores case.
+struct MainLookups {
+    static constexpr int32_t kMostBeside = 4;
     CompressedLexicon* main = nullptr;
+    const LexiconSlot* beside[kMostBeside] = {};
+    int32_t besideCount = 0;
+
+    // Whether no lexicon beside the main dictionary answers for the word, so that the list's
+    // answer is the main dictionary's: the list takes the first lexicon that answers.
+    bool noneBeside(const char* word, int32_t length) const {
+        for (int32_t i = 0; i < besideCount; ++i)
+            if (findInLexicon(*beside[i], word, length, true, nullptr, 0) >= 0) return false;
+        return true;
+    }
+};
+
+MainLookups mainLookups(const LexiconList& list, bool caseSensitive) {
+    MainLookups m;
     for (int32_t i = 0; i < list.count; ++i) {
         const LexiconSlot& slot = list.slots[i];
-        if (slot.kind == CompressedLexiconKind && !main)
-            main = static_cast<CompressedLexicon*>(slot.record);
-        else if (!holdsNoWords(slot))
-            return nullptr;
+        if (slot.kind == CompressedLexiconKind && !m.main) {
+            m.main = static_cast<CompressedLexicon*>(slot.record);
+        } else if (holdsNoWords(slot)) {
+            continue;
+        } else if (caseSensitive && (slot.kind == MemoryLexiconKind || slot.kind == TextLexiconKind) &&
+                   m.besideCount < MainLookups::kMostBeside) {
+            m.beside[m.besideCount++] = &slot;
+        } else {
+            return MainLookups{};
+        }
     }
-    return main;
+    return m;
+}
+
+// Whether the main dictionary's answer for a plain word is the list's: no lexicon beside it
+// answers for the word, nor, for a capitalised word, for its lower-case form, which the checks
+// ask after it.
+inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t length, bool plain,
+                        bool caseSensitive) {
+    if (lookups.besideCount == 0) return true;
+    if (!plain || !lookups.noneBeside(word, length)) return false;
+    if (!caseSensitive || !isUpper(word[0])) return true;
+    char lowered[kWordBufferSize];
+    lowerFirst(word, length, lowered);
+    return lookups.noneBeside(lowered, length);
 }
 
 // settlePlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
@@ -603,8 +640,9 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     // The word buffer holds each word whole (scanned characters) and the replacement is apart
     // from it, so only the word itself decides whether it is settled by its look-ups.
     const bool lookOnly = mayLookOnly(options) && !rewritten;
-    CompressedLexicon* const main = lookOnly ? mainAlone(list) : nullptr;
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
+    const MainLookups lookups = lookOnly ? mainLookups(list, caseSensitive) : MainLookups{};
+    CompressedLexicon* const main = lookups.main;
     // A buffer of full size that the checks leave alone holds each word as the text does, so the
     // previous word of this call is where the text holds it, and its length is known: it is not
     // copied, and it is compared with the next word only when the two are of one length.
@@ -633,8 +671,9 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
                 w.padded[0] = w.padded[1] = 0;
                 if (w.plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, w.padded);
             }
-            result = settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive, replacement,
-                                       replacementSize)
+            result = mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
+                             settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
+                                               replacement, replacementSize)
                          ? 0
                          : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         } else if (!lookOnly ||

@@ -39,16 +39,20 @@ uint32_t hashOf(const char* word) {
 }  // namespace
 
 bool MemoryLexicon::inWordSet(const char* word) const {
-    for (uint32_t i = hashOf(word) & wordSetMask; wordSet[i]; i = (i + 1) & wordSetMask)
-        if (compareBytes(wordSet[i], word) == 0) return true;
+    const uint32_t h = hashOf(word);
+    const auto tag = static_cast<uint8_t>(h >> 24);
+    for (uint32_t i = h & wordSetMask; wordSet[i]; i = (i + 1) & wordSetMask)
+        if (wordTags[i] == tag && compareBytes(wordSet[i], word) == 0) return true;
     return false;
 }
 
 // Into a set with room for it.
 void MemoryLexicon::setWord(const char* word) {
-    uint32_t i = hashOf(word) & wordSetMask;
+    const uint32_t h = hashOf(word);
+    uint32_t i = h & wordSetMask;
     while (wordSet[i]) i = (i + 1) & wordSetMask;
     wordSet[i] = word;
+    wordTags[i] = static_cast<uint8_t>(h >> 24);
 }
 
 // A lexicon of fewer entries is searched about as quickly without the set, and has none.
@@ -66,7 +70,8 @@ void MemoryLexicon::indexNewWord(const char* word) {
     uint32_t size = 2 * kWordSetFrom;
     while (size < 2 * count) size *= 2;
     release(wordSet);
-    wordSet = static_cast<const char**>(allocateZeroed(size * sizeof(const char*)));
+    wordSet = static_cast<const char**>(allocateZeroed(size * (sizeof(const char*) + 1)));
+    wordTags = wordSet ? reinterpret_cast<uint8_t*>(wordSet + size) : nullptr;
     wordSetMask = wordSet ? size - 1 : 0;
     if (!wordSet) return;
     for (const LexEntry& e : *this) setWord(e.word);
@@ -84,6 +89,7 @@ void MemoryLexicon::unindexWord(const char* word) {
         const uint32_t home = hashOf(wordSet[j]) & wordSetMask;
         if (((j - home) & wordSetMask) >= ((j - i) & wordSetMask)) {
             wordSet[i] = wordSet[j];
+            wordTags[i] = wordTags[j];
             i = j;
         }
     }
@@ -100,6 +106,7 @@ void MemoryLexicon::destroy() {
     slotFree(entries);
     release(wordSet);
     wordSet = nullptr;
+    wordTags = nullptr;
     wordSetMask = 0;
 }
 
@@ -176,7 +183,7 @@ int16_t MemoryLexicon::deleteWord(const char* word) {
 int16_t MemoryLexicon::clearWords() {
     for (int32_t i = 0; i < entries.count; ++i) releaseEntry(*entries.at<LexEntry>(i));
     slotClear(entries);
-    if (wordSet) std::memset(wordSet, 0, (wordSetMask + size_t{1}) * sizeof(const char*));
+    if (wordSet) std::memset(wordSet, 0, (wordSetMask + size_t{1}) * (sizeof(const char*) + 1));
     return 0;
 }
 

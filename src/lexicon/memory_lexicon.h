@@ -25,7 +25,9 @@ struct MemoryLexicon {
     // half full: a case-sensitive find of a word the lexicon lacks, which most words of a text
     // checked against a user dictionary are, takes one probe instead of a binary search. Null
     // for a few entries, or when it could not be had; finds then search the entries alone.
+    // Beside each word its hash's top byte, which most probes of another word stop at.
     const char** wordSet = nullptr;
+    uint8_t* wordTags = nullptr;  // in the same allocation, after the words
     uint32_t wordSetMask = 0;  // its size less one, a power of two less one
 
     // An empty lexicon with room for `initialCapacity` entries; -12 when that cannot be had.
