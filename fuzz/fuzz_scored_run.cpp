@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/compressed_lexicon.h"
+#include "../tests/sorted_run.h"
 #include "suggest/similarity.h"
 #include "suggest/suggestion_list.h"
 
@@ -54,28 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     words.erase(std::unique(words.begin(), words.end()), words.end());
     if (words.empty()) return 0;
 
-    // The run laid out as a segment's decoded words are.
-    std::string text;
-    std::vector<uint32_t> offset;
-    std::vector<uint8_t> length, shared, ascii, branch;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        uint8_t n = 0;
-        while (i > 0 && n < w.size() && n < words[i - 1].size() && words[i - 1][n] == w[n]) ++n;
-        offset.push_back(static_cast<uint32_t>(text.size()));
-        length.push_back(static_cast<uint8_t>(w.size()));
-        shared.push_back(n);
-        ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-        branch.push_back(static_cast<uint8_t>(n < w.size() ? w[n] : 0));
-        text += w;
-        text += '\0';
-    }
-    for (size_t i = 0; i < orth::kSegmentWordsPadding; ++i) {
-        length.push_back(0);
-        shared.push_back(0);
-        ascii.push_back(0);
-        branch.push_back(0);
-    }
+    const orthtest::SortedRun run(words);
 
     std::vector<orth::Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
     orth::SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
@@ -85,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         orth::insertSuggestion(each, earlier.c_str(), before);
     }
     orth::Scorer scorer(orth::typographicalScore, word.c_str());
-    scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(), branch.data(),
-                       static_cast<uint32_t>(words.size()), walked);
+    scorer.scoreSorted(run.text.data(), run.offset.data(), run.length.data(), run.shared.data(), run.ascii.data(),
+                       run.branch.data(), run.count(), walked);
     for (const std::string& w : words)
         if (int16_t s = orth::typographicalScore(word.c_str(), w.c_str()); s > 0) orth::insertSuggestion(each, w.c_str(), s);
     const std::string got = listText(walked), wanted = listText(each);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lexicon/compressed_lexicon.h"
+#include "sorted_run.h"
 #include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
 
@@ -251,28 +252,7 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
 void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initializer_list<const char*> misspelled) {
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
-    std::string text;
-    std::vector<uint32_t> offset;
-    std::vector<uint8_t> length, shared, ascii, branch;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        uint8_t n = 0;
-        while (i > 0 && n < w.size() && words[i - 1][n] == w[n]) ++n;
-        offset.push_back(static_cast<uint32_t>(text.size()));
-        length.push_back(static_cast<uint8_t>(w.size()));
-        shared.push_back(n);
-        ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-        branch.push_back(static_cast<uint8_t>(n < w.size() ? w[n] : 0));
-        text += w;
-        text += '\0';
-    }
-    // The zeros that end a segment's decoded run.
-    for (size_t i = 0; i < kSegmentWordsPadding; ++i) {
-        length.push_back(0);
-        shared.push_back(0);
-        ascii.push_back(0);
-        branch.push_back(0);
-    }
+    const orthtest::SortedRun run(words);
     // The lists start empty, or full from earlier runs with scores at which a dictionary's walk
     // goes on.
     for (const char* word : misspelled)
@@ -286,8 +266,8 @@ void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initia
                     insertSuggestion(each, earlier.c_str(), before);
                 }
                 Scorer scorer(typographicalScore, word);
-                scorer.scoreSorted(text.data(), offset.data(), length.data(), shared.data(), ascii.data(),
-                                   branch.data(), static_cast<uint32_t>(words.size()), walked);
+                scorer.scoreSorted(run.text.data(), run.offset.data(), run.length.data(), run.shared.data(),
+                                   run.ascii.data(), run.branch.data(), run.count(), walked);
                 for (const std::string& w : words)
                     if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
                 ASSERT_EQ(walked.count, each.count) << word << " " << capacity << " " << before;
