@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/alloc.h"
+#include "engine/char_table.h"
 #include "support.h"
 
 using orth::LexEntry;
@@ -164,8 +165,9 @@ TEST(MemoryLexicon, ListNeedsRoomForTheFinalNul) {
 }
 
 // Adds, replacements, deletes and clears in a random order, some adds short of memory, against a
-// map: every find answers as the map does, found or not, which the index of words kept beside the
-// entries (grown, shrunk by deletes, dropped when it cannot grow) must not change.
+// map: every find answers as the map does, found or not, heeding case or not, which the set of
+// words kept beside the entries (grown, shrunk by deletes, dropped when it cannot grow) must not
+// change.
 TEST(MemoryLexicon, FindsAnswerAsTheEntriesDoThroughAddsDeletesAndClears) {
     Lex lex;
     std::map<std::string, std::pair<int16_t, std::string>> model;
@@ -206,6 +208,17 @@ TEST(MemoryLexicon, FindsAnswerAsTheEntriesDoThroughAddsDeletesAndClears) {
         ASSERT_EQ(lex.findWord(asked.c_str(), true, other, sizeof other), it == model.end() ? ORTH_NOT_FOUND_ERR : it->second.first)
             << asked << " at step " << step;
         EXPECT_EQ(other, it == model.end() ? std::string("unchanged") : it->second.second) << asked;
+        // Ignoring case: the first entry in byte order that matches.
+        std::string cased = asked;
+        for (char& c : cased)
+            if (next(2)) c = c == 'a' ? 'A' : c == 'A' ? 'a' : c == 'B' ? 'b' : 'B';
+        int16_t first = ORTH_NOT_FOUND_ERR;
+        for (const auto& [w, entry] : model)
+            if (orth::compareNoCase(w.c_str(), cased.c_str()) == 0) {
+                first = entry.first;
+                break;
+            }
+        ASSERT_EQ(lex.findWord(cased.c_str(), false, nullptr, 0), first) << cased << " at step " << step;
         ASSERT_EQ(lex.size(), static_cast<int32_t>(model.size()));
     }
 }

@@ -36,6 +36,13 @@ uint32_t hashOf(const char* word) {
     return h;
 }
 
+// The same of the word as a find that ignores case compares it.
+uint32_t foldedHashOf(const char* word) {
+    uint32_t h = 2166136261u;
+    for (; *word; ++word) h = (h ^ static_cast<unsigned char>(toLower(*word))) * 16777619u;
+    return h;
+}
+
 }  // namespace
 
 bool MemoryLexicon::inWordSet(const char* word) const {
@@ -46,6 +53,11 @@ bool MemoryLexicon::inWordSet(const char* word) const {
     return false;
 }
 
+bool MemoryLexicon::mayHoldIgnoringCase(const char* word) const {
+    const uint32_t bit = foldedHashOf(word) & (8 * wordSetMask + 7);
+    return foldedBits[bit >> 3] >> (bit & 7) & 1;
+}
+
 // Into a set with room for it.
 void MemoryLexicon::setWord(const char* word) {
     const uint32_t h = hashOf(word);
@@ -53,6 +65,8 @@ void MemoryLexicon::setWord(const char* word) {
     while (wordSet[i]) i = (i + 1) & wordSetMask;
     wordSet[i] = word;
     wordTags[i] = static_cast<uint8_t>(h >> 24);
+    const uint32_t bit = foldedHashOf(word) & (8 * wordSetMask + 7);
+    foldedBits[bit >> 3] = static_cast<uint8_t>(foldedBits[bit >> 3] | 1u << (bit & 7));
 }
 
 // A lexicon of fewer entries is searched about as quickly without the set, and has none.
@@ -70,8 +84,9 @@ void MemoryLexicon::indexNewWord(const char* word) {
     uint32_t size = 2 * kWordSetFrom;
     while (size < 2 * count) size *= 2;
     release(wordSet);
-    wordSet = static_cast<const char**>(allocateZeroed(size * (sizeof(const char*) + 1)));
+    wordSet = static_cast<const char**>(allocateZeroed(size * (sizeof(const char*) + 2)));
     wordTags = wordSet ? reinterpret_cast<uint8_t*>(wordSet + size) : nullptr;
+    foldedBits = wordSet ? wordTags + size : nullptr;
     wordSetMask = wordSet ? size - 1 : 0;
     if (!wordSet) return;
     for (const LexEntry& e : *this) setWord(e.word);
@@ -107,6 +122,7 @@ void MemoryLexicon::destroy() {
     release(wordSet);
     wordSet = nullptr;
     wordTags = nullptr;
+    foldedBits = nullptr;
     wordSetMask = 0;
 }
 
@@ -151,6 +167,7 @@ int16_t MemoryLexicon::findWord(const char* word, bool caseSensitive, char* othe
         int32_t at = lowerBound(word);
         if (at < entries.count && compareBytes((*this)[at].word, word) == 0) found = &(*this)[at];
     } else {
+        if (wordSet && !mayHoldIgnoringCase(word)) return ORTH_NOT_FOUND_ERR;
         // Entries that differ only by case lie apart in byte order (Zebra < apple), so the
         // first match is found by walking from the start, not by a search.
         for (const LexEntry& e : *this) {
@@ -183,7 +200,7 @@ int16_t MemoryLexicon::deleteWord(const char* word) {
 int16_t MemoryLexicon::clearWords() {
     for (int32_t i = 0; i < entries.count; ++i) releaseEntry(*entries.at<LexEntry>(i));
     slotClear(entries);
-    if (wordSet) std::memset(wordSet, 0, (wordSetMask + size_t{1}) * (sizeof(const char*) + 1));
+    if (wordSet) std::memset(wordSet, 0, (wordSetMask + size_t{1}) * (sizeof(const char*) + 2));
     return 0;
 }
 
