@@ -15,18 +15,7 @@
 
 #include "../tests/sorted_run.h"
 #include "suggest/similarity.h"
-#include "suggest/suggestion_list.h"
-
-namespace {
-
-std::string listText(const orth::SuggestionList& list) {
-    std::string out;
-    for (int32_t i = 0; i < list.count; ++i)
-        out += std::string(list.entries[i].word) + " " + std::to_string(list.entries[i].score) + ", ";
-    return out;
-}
-
-}  // namespace
+#include "twin_lists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3) return 0;
@@ -56,23 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const orthtest::SortedRun run(words);
 
-    std::vector<orth::Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
-    orth::SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
-    for (int32_t i = 0; before && i < capacity; ++i) {
-        const std::string earlier = "~earlier" + std::to_string(i);
-        orth::insertSuggestion(walked, earlier.c_str(), before);
-        orth::insertSuggestion(each, earlier.c_str(), before);
-    }
+    TwinLists lists(capacity, before);
     orth::Scorer scorer(orth::typographicalScore, word.c_str());
     scorer.scoreSorted(run.text.data(), run.offset.data(), run.length.data(), run.shared.data(), run.ascii.data(),
-                       run.branch.data(), run.count(), walked);
+                       run.branch.data(), run.count(), lists.walked);
     for (const std::string& w : words)
-        if (int16_t s = orth::typographicalScore(word.c_str(), w.c_str()); s > 0) orth::insertSuggestion(each, w.c_str(), s);
-    const std::string got = listText(walked), wanted = listText(each);
-    if (got != wanted) {
-        std::fprintf(stderr, "word %s, capacity %d, full at %d\n walked: %s\n each:   %s\n", word.c_str(), capacity,
-                     before, got.c_str(), wanted.c_str());
-        std::abort();
-    }
+        if (int16_t s = orth::typographicalScore(word.c_str(), w.c_str()); s > 0)
+            orth::insertSuggestion(lists.each, w.c_str(), s);
+    lists.expectSame("word " + word + ", capacity " + std::to_string(capacity) + ", full at " + std::to_string(before));
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "orth.h"
 #include "platform/platform.h"
 #include "suggest/candidates.h"
+#include "twin_lists.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ std::string scratch(const char* name) {
         return f;
     }();
     return (folder / name).string();
-}
-
-std::string listText(const orth::SuggestionList& list) {
-    std::string out;
-    for (int32_t i = 0; i < list.count; ++i)
-        out += std::string(list.entries[i].word) + " " + std::to_string(list.entries[i].score) + ", ";
-    return out;
 }
 
 // Every word of the lexicon in index order, with its segment's packed key (a word of one or two
@@ -98,16 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (orth::openCompressedLexicon(slot, out.c_str(), 0) != 0) return 0;
     auto& lex = *static_cast<orth::CompressedLexicon*>(slot.record);
 
-    std::vector<orth::Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
-    orth::SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
-    for (int32_t i = 0; before && i < capacity; ++i) {
-        const std::string earlier = "~earlier" + std::to_string(i);
-        orth::insertSuggestion(walked, earlier.c_str(), before);
-        orth::insertSuggestion(each, earlier.c_str(), before);
-    }
+    TwinLists lists(capacity, before);
     std::vector<Stored> stored;
     // The walk first: it is the one to meet the segments undecoded.
-    const int16_t walk = orth::segmentScoredWalk(lex, word.c_str(), depth, score, walked);
+    const int16_t walk = orth::segmentScoredWalk(lex, word.c_str(), depth, score, lists.walked);
     if (walk == 0 && storedWords(lex, stored)) {
         // The filter reads a segment when its key scores at least 100 - depth against the word's
         // first three characters.
@@ -119,15 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      static_cast<char>(s.key), 0};
                 if (score(prefix, key) < 100 - depth) continue;
             }
-            if (int16_t v = score(word.c_str(), s.word.c_str()); v > 0) orth::insertSuggestion(each, s.word.c_str(), v);
+            if (int16_t v = score(word.c_str(), s.word.c_str()); v > 0)
+                orth::insertSuggestion(lists.each, s.word.c_str(), v);
         }
-        const std::string got = listText(walked), wanted = listText(each);
-        if (got != wanted) {
-            std::fprintf(stderr, "word %s, depth %d, capacity %d, full at %d, %s\n walked: %s\n each:   %s\n",
-                         word.c_str(), depth, capacity, before, score == orth::phoneticScore ? "phonetic" : "typographical",
-                         got.c_str(), wanted.c_str());
-            std::abort();
-        }
+        lists.expectSame("word " + word + ", depth " + std::to_string(depth) + ", capacity " + std::to_string(capacity) +
+                         ", full at " + std::to_string(before) +
+                         (score == orth::phoneticScore ? ", phonetic" : ", typographical"));
     }
     orth::closeCompressedLexicon(slot.record);
     return 0;
