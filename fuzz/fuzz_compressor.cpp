@@ -8,26 +8,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
-#include "platform/platform.h"
+#include "scratch.h"
 
 namespace {
 
-std::string scratch(const char* name) {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                         : std::filesystem::temp_directory_path();
-        auto f = base / ("orth-fuzz-compressor-" + std::to_string(orth::platform::processId()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return (folder / name).string();
-}
+std::string scratch(const char* name) { return scratchFile("compressor", name); }
 
 void writeFile(const std::string& path, const uint8_t* data, size_t size) {
     if (FILE* f = std::fopen(path.c_str(), "wb")) {

@@ -9,28 +9,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
-#include "platform/platform.h"
+#include "scratch.h"
 #include "suggest/candidates.h"
 #include "twin_lists.h"
 
 namespace {
 
-std::string scratch(const char* name) {
-    static const std::filesystem::path folder = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                         : std::filesystem::temp_directory_path();
-        auto f = base / ("orth-fuzz-walk-" + std::to_string(orth::platform::processId()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return (folder / name).string();
-}
+std::string scratch(const char* name) { return scratchFile("walk", name); }
 
 // Every word of the lexicon in index order, with its segment's packed key (a word of one or two
 // bytes is a key of its own).
