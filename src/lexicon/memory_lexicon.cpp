@@ -53,8 +53,11 @@ bool MemoryLexicon::inWordSet(const char* word) const {
     return false;
 }
 
+// The word's bit among the set's eight bits a place.
+uint32_t MemoryLexicon::foldedBitOf(const char* word) const { return foldedHashOf(word) & (8 * wordSetMask + 7); }
+
 bool MemoryLexicon::mayHoldIgnoringCase(const char* word) const {
-    const uint32_t bit = foldedHashOf(word) & (8 * wordSetMask + 7);
+    const uint32_t bit = foldedBitOf(word);
     return foldedBits[bit >> 3] >> (bit & 7) & 1;
 }
 
@@ -65,7 +68,7 @@ void MemoryLexicon::setWord(const char* word) {
     while (wordSet[i]) i = (i + 1) & wordSetMask;
     wordSet[i] = word;
     wordTags[i] = static_cast<uint8_t>(h >> 24);
-    const uint32_t bit = foldedHashOf(word) & (8 * wordSetMask + 7);
+    const uint32_t bit = foldedBitOf(word);
     foldedBits[bit >> 3] = static_cast<uint8_t>(foldedBits[bit >> 3] | 1u << (bit & 7));
 }
 

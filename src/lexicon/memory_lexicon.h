@@ -25,13 +25,13 @@ struct MemoryLexicon {
     // half full: a case-sensitive find of a word the lexicon lacks, which most words of a text
     // checked against a user dictionary are, takes one probe instead of a binary search. Null
     // for a few entries, or when it could not be had; finds then search the entries alone.
-    // Beside each word its hash's top byte, which most probes of another word stop at. And for
-    // a find that ignores case, eight bits a word in the set (in the same allocation, after the
-    // tags): a word's bit there by a hash of its lower-case bytes, which is clear for a word that
-    // matches none of the entries in any case (a deleted entry's bit stays until the set grows).
     const char** wordSet = nullptr;
-    uint8_t* wordTags = nullptr;   // in the same allocation, after the words
-    uint8_t* foldedBits = nullptr;  // after the tags
+    // In the same allocation: beside each word its hash's top byte, at which most probes of
+    // another word stop; then, for a find that ignores case, eight bits a place, each word's bit
+    // set by a hash of its lower-case bytes, so that a clear bit tells that no entry matches in
+    // any case (a deleted entry's bit stays until the set grows).
+    uint8_t* wordTags = nullptr;
+    uint8_t* foldedBits = nullptr;
     uint32_t wordSetMask = 0;  // its size less one, a power of two less one
 
     // An empty lexicon with room for `initialCapacity` entries; -12 when that cannot be had.
@@ -70,6 +70,7 @@ struct MemoryLexicon {
 private:
     bool inWordSet(const char* word) const;
     bool mayHoldIgnoringCase(const char* word) const;
+    uint32_t foldedBitOf(const char* word) const;
     void setWord(const char* word);
     void indexNewWord(const char* word);
     void unindexWord(const char* word);
