@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/log.h"
 #include "lexicon/compressed_lexicon.h"
@@ -91,12 +92,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 bool ascii = true;
                 for (size_t c = 0; c < length; ++c) ascii &= static_cast<unsigned char>(word[c]) < 0x80;
                 if (word[length] != '\0' || ascii != (kept->ascii[w] != 0)) __builtin_trap();
-                // The byte where each word leaves the one before it.
-                if (kept->shared[w] > length || kept->branch[w] != static_cast<unsigned char>(word[kept->shared[w]]))
-                    __builtin_trap();
                 listed += std::to_string(kept->shared[w]) + ":" + std::string(word, length) + "\n";
             }
             if (walked != listed) __builtin_trap();
+            // The tree spells the same words, each node's branch within its parent's.
+            if (kept->nodes) {
+                std::string path, spelled;
+                std::vector<uint32_t> ends;
+                for (uint32_t k = 0; k < kept->nodeCount; ++k) {
+                    const orth::WordNode& node = kept->nodes[k];
+                    const uint32_t end = node.end & orth::kNodeIndex;
+                    if (node.depth < 1 || node.depth > path.size() + 1 || end <= k || end > kept->nodeCount)
+                        __builtin_trap();
+                    ends.resize(node.depth - 1);
+                    if (!ends.empty() && end > ends.back()) __builtin_trap();
+                    ends.push_back(end);
+                    path.resize(node.depth - 1);
+                    path += static_cast<char>(node.byte);
+                    if (node.end & orth::kNodeEndsWord) spelled += path + "\n";
+                }
+                std::string words;
+                for (uint32_t w = 0; w < kept->count; ++w)
+                    words += std::string(kept->text + kept->offset[w], kept->length[w]) + "\n";
+                if (spelled != words) __builtin_trap();
+            }
         }
     }
     orth::closeCompressedLexicon(slot.record);

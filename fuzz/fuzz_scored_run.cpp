@@ -1,8 +1,8 @@
-// A sorted run of words scored as a segment's decoded words are, with the words the refusals put
-// out of reach passed over unseen, against the list that inserting every word with its score
-// makes. The two lists must agree entry for entry; a difference aborts.
+// A sorted run of words scored as a segment's decoded words are, as a tree whose branches the walk
+// passes over once none of their words can reach the list, against the list that inserting every
+// word with its score makes. The two lists must agree entry for entry; a difference aborts.
 //
-// Input: one byte choosing the list's capacity, one choosing the score of the entries it starts
+// Input: one byte choosing the list's capacity (and the typographical or phonetic score), one choosing the score of the entries it starts
 // full of (or none), then the misspelled word and the run's words, one per line (sorted and made
 // unique here; longer lines are cut to 63 bytes).
 #include <algorithm>
@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // leave ranges of lengths within reach.
     static const int16_t kBefore[] = {0, 50, 60, 70, 75, 77, 80, 83, 85, 88, 90, 95};
     const int32_t capacity = kCapacities[data[0] % std::size(kCapacities)];
+    const orth::ScoreFunction score =
+        data[0] / std::size(kCapacities) % 2 ? orth::phoneticScore : orth::typographicalScore;
     const int16_t before = kBefore[data[1] % std::size(kBefore)];
     std::vector<std::string> lines;
     std::string line;
@@ -44,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (words.empty()) return 0;
 
     const orthtest::SortedRun run(words);
+    if (run.nodes.empty()) return 0;  // a word longer than a tree holds
 
     TwinLists lists(capacity, before);
-    orth::Scorer scorer(orth::typographicalScore, word.c_str());
-    scorer.scoreSorted(run.text.data(), run.offset.data(), run.length.data(), run.shared.data(), run.ascii.data(),
-                       run.branch.data(), run.count(), lists.walked);
+    orth::Scorer scorer(score, word.c_str());
+    if (!scorer.scoreTree(run.nodes.data(), static_cast<uint32_t>(run.nodes.size()), lists.walked)) return 0;
     for (const std::string& w : words)
-        if (int16_t s = orth::typographicalScore(word.c_str(), w.c_str()); s > 0)
+        if (int16_t s = score(word.c_str(), w.c_str()); s > 0)
             orth::insertSuggestion(lists.each, w.c_str(), s);
     lists.expectSame("word " + word + ", capacity " + std::to_string(capacity) + ", full at " + std::to_string(before));
     return 0;

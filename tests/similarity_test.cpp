@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/char_table.h"
 #include "lexicon/compressed_lexicon.h"
 #include "sorted_run.h"
 #include "suggest/phonetic.h"
@@ -164,7 +165,9 @@ TEST(Scorer, GivesWhatItsFunctionGivesForEveryPair) {
 // Every key of three characters from an alphabet with letters in both cases, accents in both, m and n
 // (the most similar pair), the apostrophe and the hyphen (which have no base letter), against
 // prefixes of up to three of them: the key scorer gives what typographicalScore gives, and tells
-// whether it reaches a threshold.
+// whether it reaches a threshold. Where it judges the keys of a first two bytes together, none
+// that ends in a plain ASCII byte without the base letter of the prefix's second character (any
+// byte, when that character has none) reaches it.
 TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
     const std::string alphabet = "aemnMN\xE9\xC9'-tx";
     std::vector<std::string> prefixes = {""};
@@ -175,12 +178,15 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
             for (char c : {'a', 'n', '-', 't'}) prefixes.push_back(std::string{a, b, c});
         }
     }
-    size_t compared = 0;
+    size_t compared = 0, judged = 0;
     for (const std::string& p : prefixes)
         for (int threshold : {-5, 0, 1, 34, 50, 67, 99, 100, 101}) {
             const orth::KeyScorer score(p.c_str(), threshold);
             for (char a : alphabet)
-                for (char b : alphabet)
+                for (char b : alphabet) {
+                    const uint32_t pair = uint32_t{static_cast<unsigned char>(a)} << 8 | static_cast<unsigned char>(b);
+                    const bool none = score.reachesNone(pair);
+                    judged += none;
                     for (char c : alphabet) {
                         const char key[4] = {a, b, c, 0};
                         const int16_t exact = orth::typographicalScore(p.c_str(), key);
@@ -190,10 +196,18 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
                                                 static_cast<unsigned char>(c);
                         ASSERT_EQ(score.reaches(packed), exact >= threshold)
                             << p << " / " << key << " at " << threshold;
+                        const unsigned char second = p.size() < 2 ? 0 : orth::baseOf(p[1]);
+                        const bool judgedTogether =
+                            static_cast<unsigned char>(c) < 0x80 && !(second && orth::baseOf(c) == second);
+                        if (none && judgedTogether) {
+                            ASSERT_LT(exact, threshold) << p << " / " << key << " judged with its first two";
+                        }
                         ++compared;
                     }
+                }
         }
     EXPECT_EQ(compared, prefixes.size() * 9 * alphabet.size() * alphabet.size() * alphabet.size());
+    EXPECT_GT(judged, 0u);
 }
 
 // The same numbers in every build: 0 .. n - 1.
@@ -247,39 +261,42 @@ TEST(Scorer, StopsShortOnlyBelowTheFloor) {
     }
 }
 
-// A sorted run scored whole, with the words it passes over unseen, fills a list exactly as
-// inserting every word with its score does.
+// A sorted run scored whole as a tree, with the branches it passes over unseen, fills a list
+// exactly as inserting every word with its score does, by either score.
 void expectSortedRunScoredAsEachWord(std::vector<std::string> words, std::initializer_list<const char*> misspelled) {
     std::sort(words.begin(), words.end());
     words.erase(std::unique(words.begin(), words.end()), words.end());
     const orthtest::SortedRun run(words);
+    ASSERT_FALSE(run.nodes.empty());
     // The lists start empty, or full from earlier runs with scores at which a dictionary's walk
     // goes on.
     for (const char* word : misspelled)
-        for (int capacity : {1, 4, 16, 60})
-            for (int16_t before : {0, 70, 77, 85}) {
-                std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
-                SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
-                for (int i = 0; before && i < capacity; ++i) {
-                    const std::string earlier = "earlier" + std::to_string(i);
-                    insertSuggestion(walked, earlier.c_str(), before);
-                    insertSuggestion(each, earlier.c_str(), before);
+        for (ScoreFunction function : {typographicalScore, phoneticScore})
+            for (int capacity : {1, 4, 16, 60})
+                for (int16_t before : {0, 70, 77, 85}) {
+                    std::vector<Suggestion> a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity));
+                    SuggestionList walked{a.data(), 0, capacity}, each{b.data(), 0, capacity};
+                    for (int i = 0; before && i < capacity; ++i) {
+                        const std::string earlier = "earlier" + std::to_string(i);
+                        insertSuggestion(walked, earlier.c_str(), before);
+                        insertSuggestion(each, earlier.c_str(), before);
+                    }
+                    Scorer scorer(function, word);
+                    ASSERT_TRUE(scorer.scoreTree(run.nodes.data(), static_cast<uint32_t>(run.nodes.size()), walked));
+                    for (const std::string& w : words)
+                        if (int16_t s = function(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
+                    const std::string what = std::string(word) + (function == phoneticScore ? " phonetic " : " ") +
+                                             std::to_string(capacity) + " " + std::to_string(before);
+                    ASSERT_EQ(walked.count, each.count) << what;
+                    for (int32_t i = 0; i < each.count; ++i) {
+                        EXPECT_STREQ(a[i].word, b[i].word) << what << " #" << i;
+                        EXPECT_EQ(a[i].score, b[i].score) << what << " #" << i;
+                    }
                 }
-                Scorer scorer(typographicalScore, word);
-                scorer.scoreSorted(run.text.data(), run.offset.data(), run.length.data(), run.shared.data(),
-                                   run.ascii.data(), run.branch.data(), run.count(), walked);
-                for (const std::string& w : words)
-                    if (int16_t s = typographicalScore(word, w.c_str()); s > 0) insertSuggestion(each, w.c_str(), s);
-                ASSERT_EQ(walked.count, each.count) << word << " " << capacity << " " << before;
-                for (int32_t i = 0; i < each.count; ++i) {
-                    EXPECT_STREQ(a[i].word, b[i].word) << word << " " << capacity << " " << before << " #" << i;
-                    EXPECT_EQ(a[i].score, b[i].score) << word << " " << capacity << " " << before << " #" << i;
-                }
-            }
 }
 
-// Plain ASCII words of many lengths around the word's, so that refusals leave ranges of lengths
-// within reach; a few accented ones, never passed over.
+// Plain ASCII words of many lengths around the word's, so that branches hold words both within
+// reach and not; a few accented ones, never passed over.
 TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
     Random next{777};
     const std::string alphabet = "aeinrstl";
@@ -294,8 +311,7 @@ TEST(Scorer, ScoresASortedRunAsEveryWordOneByOne) {
     expectSortedRunScoredAsEachWord(words, {"strains", "stat", "sternliness", "st", "salient", "tsar"});
 }
 
-// A dictionary's run of words, where a word refused after its whole comparison is followed by
-// words passed over that share less with it than with each other.
+// A dictionary's run of words: branches of every size, and accented words among them.
 TEST(Scorer, ScoresADictionaryRunAsEveryWordOneByOne) {
     std::vector<std::string> words;
     std::istringstream in(
@@ -311,8 +327,9 @@ TEST(Scorer, ScoresADictionaryRunAsEveryWordOneByOne) {
 }
 
 // "thnigs" against "thi...": the comparison skips the word's n, having looked at the candidate's
-// fourth byte for a swap, then matches the i. A refusal there ("thicg...", too long) says nothing
-// of "things", whose n makes that first step a swap: it scores 86, above a full list's 85.
+// fourth byte for a swap, then matches the i. Passing over the branch of "thicg...", too long,
+// says nothing of "things", whose n makes that first step a swap: it scores 86, above a full
+// list's 85.
 TEST(Scorer, ScoresAWordThatDiffersWhereASkipLookedAhead) {
     expectSortedRunScoredAsEachWord({"thicc", "thicgxxxxxxxx", "things"}, {"thnigs"});
 }

@@ -1,7 +1,7 @@
 // A run of words laid out as a segment's decoded words are (SegmentWords), for the tests and the
 // fuzz target that score such runs: each word's offset into one text, its length, what it shares
-// with the word before, whether it is plain ASCII and its byte where it leaves the word before,
-// the byte arrays ended by the padding zeros a segment's run has.
+// with the word before and whether it is plain ASCII, and the run as a tree of its bytes (none
+// when it makes none).
 #pragma once
 
 #include <algorithm>
@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/word_tree.h"
 
 namespace orthtest {
 
 struct SortedRun {
     std::string text;
     std::vector<uint32_t> offset;
-    std::vector<uint8_t> length, shared, ascii, branch;
+    std::vector<uint8_t> length, shared, ascii;
+    std::vector<orth::WordNode> nodes;
 
     // words: sorted in byte order, no two the same, none longer than 255 bytes.
     explicit SortedRun(const std::vector<std::string>& words) {
@@ -28,16 +29,13 @@ struct SortedRun {
             length.push_back(static_cast<uint8_t>(w.size()));
             shared.push_back(n);
             ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
-            branch.push_back(static_cast<uint8_t>(n < w.size() ? w[n] : 0));
             text += w;
             text += '\0';
         }
-        for (size_t i = 0; i < orth::kSegmentWordsPadding; ++i) {
-            length.push_back(0);
-            shared.push_back(0);
-            ascii.push_back(0);
-            branch.push_back(0);
-        }
+        nodes.resize(orth::wordTreeSize(length.data(), shared.data(), count()));
+        if (!nodes.empty())
+            orth::buildWordTree(text.data(), offset.data(), length.data(), shared.data(), ascii.data(), count(),
+                                nodes.data());
     }
     uint32_t count() const { return static_cast<uint32_t>(offset.size()); }
 };

@@ -72,6 +72,7 @@ void releaseContents(CompressedLexicon& lex) {
     release(lex.segments);
     release(lex.keyTable);
     release(lex.wordsByIndex);
+    release(lex.keyGroups);
     for (DescriptorBlock* b = lex.arena; b;) {
         DescriptorBlock* next = b->next;
         release(b);
@@ -988,19 +989,21 @@ namespace {
 struct WordCount {
     uint32_t words = 0;
     size_t bytes = 0;
+    size_t nodes = 0;  // room for the tree, if the words make one
 };
 
-int countWord(const char*, int32_t length, int32_t, void* data) {
+int countWord(const char*, int32_t length, int32_t shared, void* data) {
     auto& count = *static_cast<WordCount*>(data);
     ++count.words;
     count.bytes += static_cast<size_t>(length) + 1;
+    if (length > shared) count.nodes += static_cast<size_t>(length - shared);
     return 1;
 }
 
 struct WordLayout {
     SegmentWords& words;
     uint32_t* offset;
-    uint8_t *length, *shared, *ascii, *branch;
+    uint8_t *length, *shared, *ascii;
     char* text;
     size_t at;
 };
@@ -1014,7 +1017,6 @@ int layOutWord(const char* word, int32_t length, int32_t shared, void* data) {
     out.length[n] = static_cast<uint8_t>(length);
     out.shared[n] = static_cast<uint8_t>(shared);
     out.ascii[n] = plain;
-    out.branch[n] = static_cast<uint8_t>(word[shared]);
     std::memcpy(out.text + out.at, word, static_cast<size_t>(length) + 1);
     out.at += static_cast<size_t>(length) + 1;
     out.words.count = n + 1;
@@ -1028,27 +1030,29 @@ const SegmentWords* segmentWords(const CompressedLexicon& lex, SegmentDescriptor
     WordCount count;
     decodeSegmentWords(lex, d, countWord, &count);
     const uint32_t n = count.words;
-    // The length, shared, ascii and branch bytes each end with kSegmentWordsPadding zeros, so that
-    // a scan may read that far past the last word.
-    const size_t bytes = n + kSegmentWordsPadding;
-    const size_t size = sizeof(SegmentWords) + n * sizeof(uint32_t) + bytes * 4 + count.bytes;
+    const size_t size =
+        sizeof(SegmentWords) + count.nodes * sizeof(WordNode) + n * sizeof(uint32_t) + n * 3 + count.bytes;
     auto* block = static_cast<unsigned char*>(allocate(size));
     if (!block) return nullptr;
     auto* words = reinterpret_cast<SegmentWords*>(block);
-    auto* offset = reinterpret_cast<uint32_t*>(block + sizeof(SegmentWords));
+    // The nodes first: a scored walk reads nothing else, and asks for the block's first bytes
+    // ahead of its visit.
+    auto* nodes = reinterpret_cast<WordNode*>(block + sizeof(SegmentWords));
+    auto* offset = reinterpret_cast<uint32_t*>(nodes + count.nodes);
     auto* length = reinterpret_cast<uint8_t*>(offset + n);
-    uint8_t* shared = length + bytes;
-    uint8_t* ascii = shared + bytes;
-    uint8_t* branch = ascii + bytes;
-    char* text = reinterpret_cast<char*>(branch + bytes);
-    *words = SegmentWords{0, static_cast<uint32_t>(size), offset, length, shared, ascii, branch, text};
-    WordLayout layout{*words, offset, length, shared, ascii, branch, text, 0};
+    uint8_t* shared = length + n;
+    uint8_t* ascii = shared + n;
+    char* text = reinterpret_cast<char*>(ascii + n);
+    *words = SegmentWords{0, 0, nullptr, static_cast<uint32_t>(size), offset, length, shared, ascii, text};
+    WordLayout layout{*words, offset, length, shared, ascii, text, 0};
     decodeSegmentWords(lex, d, layOutWord, &layout);
-    const size_t tail = bytes - words->count;  // more than kSegmentWordsPadding after a fault
-    std::memset(length + words->count, 0, tail);
-    std::memset(shared + words->count, 0, tail);
-    std::memset(ascii + words->count, 0, tail);
-    std::memset(branch + words->count, 0, tail);
+    // A fault leaves fewer words than were counted, and so fewer nodes.
+    const uint32_t nodeCount = wordTreeSize(length, shared, words->count);
+    if (nodeCount > 0 && nodeCount <= count.nodes) {
+        buildWordTree(text, offset, length, shared, ascii, words->count, nodes);
+        words->nodes = nodes;
+        words->nodeCount = nodeCount;
+    }
     d.words = words;
     return words;
 }

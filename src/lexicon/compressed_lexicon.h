@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "lexicon/lexicon.h"
+#include "lexicon/word_tree.h"
 
 namespace orth {
 
@@ -72,20 +73,18 @@ struct SegmentJumps {
 // The words of a present segment decoded once, for walks that visit every word (suggestions
 // score a few hundred segments whole for every misspelling). Word i starts at text + offset[i]
 // and is NUL-terminated; it is length[i] bytes long and shares its first shared[i] bytes with
-// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F; branch[i]
-// is its byte at offset shared[i], the first that is not word i - 1's. After the last word the
-// four byte arrays hold kSegmentWordsPadding zeros: a scan for plain words ends at
-// the first, and one that reads 16 bytes at a time stays within them. A segment with a fault
-// holds the words before it, as a walk would visit them.
-constexpr size_t kSegmentWordsPadding = 16;
+// word i - 1 (0 for the first); ascii[i] is 1 when none of its bytes lies above 0x7F. The nodes
+// are the words as a tree (word_tree.h), null when they make none. A segment with a fault holds
+// the words before it, as a walk would visit them.
 struct SegmentWords {
     uint32_t count;
+    uint32_t nodeCount;
+    const WordNode* nodes;
     uint32_t size;  // of the one allocation that holds this record and the arrays, in bytes
     const uint32_t* offset;
     const uint8_t* length;
     const uint8_t* shared;
     const uint8_t* ascii;
-    const uint8_t* branch;
     const char* text;
 };
 
@@ -132,6 +131,16 @@ struct KeySlot {
     const SegmentJumps* jumps;  // without a cache budget, once the segment's jumps are made; else null
 };
 
+// The index's keys of three bytes by their first two: the group begins at index `first` and
+// ends where the next begins; its keys' third bytes, as bits: bit b - 'A' for a base letter b,
+// bit 26 for a byte without one, kThirdAboveAscii when one lies above 0x7F. A key of two bytes
+// with those two comes first in its group; one of a single byte makes a group of its own.
+struct KeyGroup {
+    uint32_t first;
+    uint32_t thirdBytes;
+};
+constexpr uint32_t kThirdAboveAscii = 1u << 31;
+
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t* keys;                // the same keys packed (packedKey), side by side, after keyTable
@@ -140,6 +149,9 @@ struct CompressedLexicon {
     // descriptor's) by index, null until made. A walk over the index reads them without the
     // descriptors between.
     const SegmentWords** wordsByIndex;
+    // From the first scored walk on: the key groups and one more whose first is segmentCount.
+    KeyGroup* keyGroups;
+    uint32_t keyGroupCount;
     uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body

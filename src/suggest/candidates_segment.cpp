@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/alloc.h"
+#include "engine/char_table.h"
 #include "lexicon/compressed_lexicon.h"
 #include "orth.h"
 #include "suggest/candidates.h"
@@ -197,6 +198,8 @@ struct KeyFilter {
         for (int k = 0; k < kSegmentKeySize && word[k]; ++k) prefix[k] = word[k];
         return prefix;
     }
+    // Whether the groups can be judged whole (see KeyScorer::reachesNone).
+    bool byGroups() const { return !everyKey && score == typographicalScore; }
     bool reads(uint32_t packed) const {
         if (everyKey) return true;
         if (score == typographicalScore) return keyScorer.reaches(packed);
@@ -224,8 +227,15 @@ struct KeyFilter {
 
 void scoreWords(const SegmentWords& words, Scorer& wordScore, SuggestionList& list, int atLeast) {
     wordScore.restart();
-    wordScore.scoreSorted(words.text, words.offset, words.length, words.shared, words.ascii, words.branch, words.count,
-                          list, atLeast);
+    if (words.nodes && wordScore.scoreTree(words.nodes, words.nodeCount, list, atLeast)) return;
+    int floor = list.floor(atLeast);
+    for (uint32_t i = 0; i < words.count; ++i) {
+        const char* word = words.text + words.offset[i];
+        if (int16_t s = wordScore.next(word, words.length[i], words.shared[i], floor, words.ascii[i]); s > floor) {
+            insertSuggestion(list, word, s);
+            floor = list.floor(atLeast);
+        }
+    }
 }
 
 // Scores the words of one segment; a word must also score above atLeast to be given to the list.
@@ -281,13 +291,71 @@ void fetchRecord(const SegmentWords* words) {
 void fetchWords(const SegmentWords* words) {
     if (!words) return;
     const auto* block = reinterpret_cast<const char*>(words);
-    const uint32_t size = words->size < kWordBytesAhead ? words->size : kWordBytesAhead;
+    // A walk through the tree reads its nodes alone, which lie first.
+    uint32_t size = words->nodes ? static_cast<uint32_t>(sizeof(SegmentWords) + words->nodeCount * sizeof(WordNode))
+                                 : words->size;
+    if (size > kWordBytesAhead) size = kWordBytesAhead;
     for (uint32_t k = 64; k < size; k += 64) fetchSoon(block + k);
 }
 
 // The walk goes through the index a stretch at a time: first it finds the places in the stretch
 // it visits, in one quick pass over the keys, then it visits them.
 constexpr uint32_t kStretch = 1024;
+
+// The key groups of the index (KeyGroup), null when memory runs short.
+const KeyGroup* keyGroupsOf(CompressedLexicon& lexicon) {
+    if (lexicon.keyGroups) return lexicon.keyGroups;
+    const uint32_t* keys = lexicon.keys;
+    uint32_t count = 0;
+    for (uint32_t at = 0; at < lexicon.segmentCount; ++at) count += at == 0 || (keys[at] >> 8) != (keys[at - 1] >> 8);
+    auto* groups = static_cast<KeyGroup*>(allocate((count + 1) * sizeof(KeyGroup)));
+    if (!groups) return nullptr;
+    uint32_t g = 0;
+    for (uint32_t at = 0; at < lexicon.segmentCount; ++at) {
+        if (at == 0 || (keys[at] >> 8) != (keys[at - 1] >> 8)) groups[g++] = KeyGroup{at, 0};
+        const unsigned char third = static_cast<unsigned char>(keys[at]);
+        if (!third) continue;
+        const unsigned char base = baseOf(static_cast<char>(third));
+        groups[g - 1].thirdBytes |= (base ? 1u << (base - 'A') : 1u << 26) | (third > 0x7F ? kThirdAboveAscii : 0);
+    }
+    groups[g] = KeyGroup{lexicon.segmentCount, 0};
+    lexicon.keyGroups = groups;
+    lexicon.keyGroupCount = count;
+    return groups;
+}
+
+// The places a walk over the index visits, from the group at `g` on, written to `out` in order
+// (at most kStretch, and none at `end` or beyond): the short keys, and the segments whose keys
+// the filter reads, of whole groups. Returns how many, and moves g past the groups taken.
+uint32_t groupVisits(const KeyFilter& filter, const uint32_t* keys, const KeyGroup* groups, uint32_t groupCount,
+                     uint32_t end, uint32_t& g, uint32_t* out) {
+    uint32_t n = 0;
+    // No group holds more than 256 keys.
+    for (; g < groupCount && groups[g].first < end && n + 256 <= kStretch; ++g) {
+        const uint32_t first = groups[g].first, last = std::min(groups[g + 1].first, end);
+        const KeyScorer& keys3 = filter.keyScorer;
+        if (!(groups[g].thirdBytes & kThirdAboveAscii) && keys3.reachesNone(keys[first] >> 8)) {
+            out[n] = first;
+            n += (keys[first] & 0xFF) == 0;
+            // Only the keys whose third byte has the base letter of the word's second character
+            // are left to judge one by one: in ASCII, that letter in either case.
+            const unsigned char b = keys3.secondBase();
+            if (!b || !(groups[g].thirdBytes & 1u << (b - 'A'))) continue;
+            for (const uint32_t third : {static_cast<uint32_t>(b), static_cast<uint32_t>(b) | 0x20}) {
+                const uint32_t key = (keys[first] & 0xFFFF00) | third;
+                const uint32_t* at = std::lower_bound(keys + first, keys + last, key);
+                if (at != keys + last && *at == key && keys3.reaches(key)) out[n++] = static_cast<uint32_t>(at - keys);
+            }
+            continue;
+        }
+        for (uint32_t at = first; at < last; ++at) {
+            const uint32_t packed = keys[at];
+            out[n] = at;
+            n += (packed & 0xFF) == 0 || filter.keyScorer.reaches(packed);
+        }
+    }
+    return n;
+}
 
 // The walk over the index up to the segment at `end`, refusing every candidate that scores
 // atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
@@ -301,8 +369,18 @@ int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter
     // Without the table (a budget, or no memory for it) the walk goes through the descriptors.
     const SegmentWords* const* words = lexicon.wordsByIndex;
     uint32_t visits[kStretch];
-    for (uint32_t from = 0; from < end; from += kStretch) {
-        const uint32_t n = filter.visits(keys, from, end - from < kStretch ? end : from + kStretch, visits);
+    // A stretch is whole groups of keys, or, for a filter that cannot judge them, a fixed count.
+    const KeyGroup* groups = filter.byGroups() ? keyGroupsOf(lexicon) : nullptr;
+    for (uint32_t from = 0, g = 0;;) {
+        uint32_t n;
+        if (groups) {
+            if (g >= lexicon.keyGroupCount || groups[g].first >= end) break;
+            n = groupVisits(filter, keys, groups, lexicon.keyGroupCount, end, g, visits);
+        } else {
+            if (from >= end) break;
+            n = filter.visits(keys, from, end - from < kStretch ? end : from + kStretch, visits);
+            from += kStretch;
+        }
         for (uint32_t v = 0; v < n && v < kRecordAhead && words; ++v) fetchRecord(words[visits[v]]);
         for (uint32_t v = 0; v < n; ++v) {
             if (words) {

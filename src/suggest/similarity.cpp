@@ -2,11 +2,8 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "engine/char_table.h"
+#include "lexicon/word_tree.h"
 #include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
 
@@ -77,60 +74,57 @@ Bases makeBases() {
 const Bases kBases = makeBases();
 inline uint8_t baseIndex(char c) { return kBases.index[static_cast<unsigned char>(c)]; }
 
-// One step of the comparison at two characters that differ, neither of them a NUL.
-inline void stepApart(const char* x, const char* y, ScoreState& s) {
-    ++s.positions;
+constexpr ScoreState packed(uint64_t total, uint64_t positions, uint64_t x, uint64_t y) {
+    return total | positions << 16 | x << 32 | y << 48;
+}
+constexpr ScoreState kMatch = packed(100, 1, 1, 1);
+inline int32_t totalOf(ScoreState s) { return static_cast<int32_t>(s & 0xFFFF); }
+inline int32_t positionsOf(ScoreState s) { return static_cast<int32_t>(s >> 16 & 0xFFFF); }
+inline int32_t xOf(ScoreState s) { return static_cast<int32_t>(s >> 32 & 0xFFFF); }
+inline int32_t yOf(ScoreState s) { return static_cast<int32_t>(s >> 48); }
+
+// What one step of the comparison at two characters that differ, neither of them a NUL, adds.
+inline ScoreState stepApartBy(const char* x, const char* y) {
     const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
     if (bx == by) {
-        if (isLower(*x) != isLower(*y)) s.total += 95;
-        if (toLower(*x) != toLower(*y)) s.total += 90;
-        ++s.x, ++s.y;
-        return;
+        uint64_t value = 0;
+        if (isLower(*x) != isLower(*y)) value += 95;
+        if (toLower(*x) != toLower(*y)) value += 90;
+        return packed(value, 1, 1, 1);
     }
     // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never passes
     // the NUL.
     const uint8_t nx = baseIndex(x[1]), ny = baseIndex(y[1]);
-    if (nx && ny && by == nx && bx == ny) {
-        s.total += 120;
-        ++s.positions;
-        s.x += 2, s.y += 2;
-    } else if (nx && by == nx) {
-        s.total += 50;
-        ++s.x;
-    } else if (ny && bx == ny) {
-        s.total += 50;
-        ++s.y;
-    } else {
-        s.total += kBases.similarity[bx][by];
-        ++s.x, ++s.y;
-    }
+    if (nx && ny && by == nx && bx == ny) return packed(120, 2, 2, 2);  // swapped, two positions
+    if (nx && by == nx) return packed(50, 1, 1, 0);                     // the word has one more
+    if (ny && bx == ny) return packed(50, 1, 0, 1);                     // the candidate has one more
+    return packed(static_cast<uint64_t>(kBases.similarity[bx][by]), 1, 1, 1);
 }
 
 // One step of the comparison; false once either string has ended.
 inline bool step(const char* word, const char* candidate, ScoreState& s) {
-    const char* x = word + s.x;
-    const char* y = candidate + s.y;
+    const char* x = word + xOf(s);
+    const char* y = candidate + yOf(s);
     if (!*x || !*y) return false;
-    if (*x == *y) {
-        ++s.positions;
-        s.total += 100;
-        ++s.x, ++s.y;
-    } else {
-        stepApart(x, y, s);
-    }
+    s += *x == *y ? kMatch : stepApartBy(x, y);
     return true;
+}
+
+// The score at the end of a comparison: every byte left over in either string is worth 50.
+inline int16_t finalScore(ScoreState s, int32_t wordLeft, int32_t candidateLeft) {
+    if (totalOf(s) <= 0) return 0;
+    const int32_t rest = wordLeft + candidateLeft;
+    return static_cast<int16_t>((totalOf(s) + 50 * rest) / (positionsOf(s) + rest));
 }
 
 // The whole comparison of two strings of known lengths; every letter left over in either is
 // worth 50.
 int16_t scoreOfLengths(const char* word, int32_t wordLength, const char* candidate, int32_t candidateLength) {
     if (!word[0]) return 0;
-    ScoreState s{0, 0, 0, 0};
+    ScoreState s = 0;
     while (step(word, candidate, s)) {
     }
-    if (s.total <= 0) return 0;
-    const int32_t rest = (wordLength - s.x) + (candidateLength - s.y);
-    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+    return finalScore(s, wordLength - xOf(s), candidateLength - yOf(s));
 }
 
 }  // namespace
@@ -141,7 +135,6 @@ int16_t typographicalScore(const char* word, const char* candidate) {
 }
 
 namespace {
-constexpr int32_t kKeyLength = 3;
 // A bit for each base letter, and bit 26 for a character without one.
 uint32_t baseBit(char c) {
     const unsigned char b = baseOf(c);
@@ -151,8 +144,8 @@ uint32_t baseBit(char c) {
 
 KeyScorer::KeyScorer(const char* word, int threshold)
     : word_(word), length_(static_cast<int32_t>(std::strlen(word))), threshold_(threshold) {
-    const int32_t m = length_ < kKeyLength ? length_ : kKeyLength;
-    for (int32_t k = 0; k < kKeyLength; ++k) {
+    const int32_t m = length_ < kKeyBytes ? length_ : kKeyBytes;
+    for (int32_t k = 0; k < kKeyBytes; ++k) {
         // The base letters of the word's characters at the neighbouring offsets: only a key byte
         // with one of them can lead the comparison to a swap or a skip.
         uint32_t neighbours = 0;
@@ -180,20 +173,20 @@ KeyScorer::KeyScorer(const char* word, int threshold)
             byte_[k][c] = entry;
         }
     }
-    const int32_t rest = (length_ - m) + (kKeyLength - m);
+    if (length_ > 1) secondBase_ = baseOf(word[1]);
+    const int32_t rest = (length_ - m) + (kKeyBytes - m);
     rest50_ = static_cast<uint32_t>(50 * rest);
     const uint64_t positions = m + rest > 0 ? static_cast<uint64_t>(m + rest) : 1;
     reciprocal_ = ((uint64_t{1} << 32) + positions - 1) / positions;
     needed_ = threshold * static_cast<int32_t>(positions);
 }
 
-int16_t KeyScorer::compared(uint32_t packed) const {
-    if (!length_) return 0;
-    const char key[kKeyLength + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
+ScoreState KeyScorer::comparedState(uint32_t packed) const {
+    const char key[kKeyBytes + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
                                       static_cast<char>(packed), 0};
     // The first step reads the first two bytes of each only, and sorted keys come in runs that
     // share theirs: it is taken once for the run.
-    ScoreState s{0, 0, 0, 0};
+    ScoreState s = 0;
     bool more = true;
     if (packed >> 8 == firstPair_) {
         s = afterFirst_;
@@ -206,9 +199,23 @@ int16_t KeyScorer::compared(uint32_t packed) const {
     }
     while (more && step(word_, key, s)) {
     }
-    if (s.total <= 0) return 0;
-    const int32_t rest = (length_ - s.x) + (kKeyLength - s.y);
-    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+    return s;
+}
+
+int16_t KeyScorer::compared(uint32_t packed) const {
+    if (!length_) return 0;
+    const ScoreState s = comparedState(packed);
+    return finalScore(s, length_ - xOf(s), kKeyBytes - yOf(s));
+}
+
+bool KeyScorer::comparedReaches(uint32_t packed) const {
+    if (!length_) return threshold_ <= 0;
+    const ScoreState s = comparedState(packed);
+    if (totalOf(s) <= 0) return threshold_ <= 0;
+    // The score, rounded down, is threshold or more when the sum it divides is threshold times
+    // the positions or more.
+    const int32_t rest = (length_ - xOf(s)) + (kKeyBytes - yOf(s));
+    return totalOf(s) + 50 * rest >= threshold_ * (positionsOf(s) + rest);
 }
 
 int16_t KeyScorer::operator()(const char* key) const {
@@ -237,7 +244,7 @@ Scorer::Scorer(ScoreFunction function, const char* word)
       wordLength_(static_cast<int32_t>(std::strlen(word))) {
     for (const char* p = word; *p && wordAscii_; ++p) wordAscii_ = static_cast<unsigned char>(*p) < 0x80;
     incremental_ = typographical_ && word[0] && wordLength_ < kMaxLength;
-    states_[0] = {0, 0, 0, 0};
+    states_[0] = 0;
     if (phonetic_) {
         char lowered[64];
         lowerCopy(word, lowered);
@@ -277,81 +284,6 @@ void Scorer::restart() {
     previousLength_ = 0;
 }
 
-inline uint32_t Scorer::passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                 const uint8_t* branch, uint32_t at, int floor) const {
-    if (walk.failedFrom == kNever || floor < walk.failedFloor || walk.carried < walk.failedFrom) return at;
-    // Kept in locals: the byte arrays could alias the walk as far as the compiler knows.
-    const uint32_t from = static_cast<uint32_t>(walk.failedFrom);
-    const uint32_t low = static_cast<uint32_t>(walk.reachFrom),
-                   span = static_cast<uint32_t>(walk.reachTo - walk.reachFrom);
-    const bool loose = walk.loose;
-    // The letter in both cases; for none, a NUL and a space, which at most keep a word with one
-    // there from being passed over.
-    const uint8_t avoid0 = walk.avoid, avoid1 = walk.avoid | 0x20;
-    // Every word passed over shares at least `from` bytes with the one before it (one less when
-    // passed over loosely), so the states are good for that many bytes after it. Taking them as
-    // good for no more, whatever the words share beyond, costs a step at most and spares the loop
-    // keeping the least of their shares.
-    walk.carried = walk.failedFrom;
-    // ascii[count] is 0, which ends the loops at the end of the run.
-    const auto loosely = [&](uint32_t w) {
-        return loose && shared[w] + 1u == from && branch[w] != avoid0 && branch[w] != avoid1;
-    };
-    const auto passable = [&](uint32_t w) {
-        if (!ascii[w] || length[w] - low <= span) return false;
-        if (shared[w] >= from) return true;
-        if (!loosely(w)) return false;
-        walk.carried = walk.failedFrom - 1;
-        return true;
-    };
-    // Half the time not even the next word is passed over, which is told before the loop below
-    // is set up.
-    if (!passable(at + 1)) return at;
-    ++at;
-#if defined(__SSE2__)
-    // Sixteen words at a time: how many a run holds is anyone's guess, so a loop that stops at
-    // its end would guess wrong at almost every refusal. With the range as bytes, a length lies
-    // outside it when it is below low or above high (a low of 256 or more puts every length
-    // below; an empty range keeps every word, as span then wraps to more than any difference).
-    if (walk.reachFrom <= walk.reachTo && from <= 0xFF) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i fromBytes = _mm_set1_epi8(static_cast<char>(from));
-        const __m128i looseBytes = _mm_set1_epi8(static_cast<char>(from - 1));
-        const __m128i looseMask = loose ? _mm_cmpeq_epi8(zero, zero) : zero;
-        const __m128i avoidBytes0 = _mm_set1_epi8(static_cast<char>(avoid0));
-        const __m128i avoidBytes1 = _mm_set1_epi8(static_cast<char>(avoid1));
-        const bool everyLength = low > 0xFF;
-        const __m128i lowBytes = _mm_set1_epi8(static_cast<char>(everyLength ? 0 : low));
-        const __m128i highBytes = _mm_set1_epi8(static_cast<char>(walk.reachTo > 0xFF ? 0xFF : walk.reachTo));
-        for (uint32_t next = at + 1;; next += 16) {
-            const auto load = [next](const uint8_t* bytes) {
-                return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + next));
-            };
-            const __m128i lengths = load(length);
-            const __m128i shares = load(shared);
-            const __m128i branches = load(branch);
-            const __m128i looseOnes = _mm_andnot_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(branches, avoidBytes0), _mm_cmpeq_epi8(branches, avoidBytes1)),
-                _mm_and_si128(looseMask, _mm_cmpeq_epi8(shares, looseBytes)));
-            const __m128i sharesEnough =
-                _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(fromBytes, shares), zero), looseOnes);
-            const __m128i notPlain = _mm_cmpeq_epi8(load(ascii), zero);
-            const __m128i within = everyLength ? zero
-                                               : _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lowBytes, lengths), zero),
-                                                               _mm_cmpeq_epi8(_mm_subs_epu8(lengths, highBytes), zero));
-            const uint32_t kept =
-                ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(_mm_or_si128(notPlain, within), sharesEnough)));
-            const uint32_t stop = static_cast<uint32_t>(__builtin_ctz(kept | 0x10000));
-            if (static_cast<uint32_t>(_mm_movemask_epi8(looseOnes)) & ((1u << stop) - 1))
-                walk.carried = walk.failedFrom - 1;
-            if (stop < 16) return next + stop - 1;
-        }
-    }
-#endif
-    while (passable(at + 1)) ++at;
-    return at;
-}
-
 namespace {
 // n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a refusal
 // would otherwise wait on: with m the least multiple of 1/d in units of 2^-32 above it, n m
@@ -381,12 +313,11 @@ inline int32_t quotient(int32_t n, int32_t d) {
 // range, perhaps empty. A refused candidate leaves that range of its state: a later candidate
 // that shares the bytes which led there, and is plain ASCII as well, is refused unread when its
 // length lies outside, as long as the floor does not fall.
-// Kept inline: the sorted walk keeps its Walk in registers only when this is part of its loop.
-template <bool bounded, bool passed>
-[[gnu::always_inline]] inline int16_t Scorer::compare(Walk& walk, const char* candidate, int32_t length, int32_t shared,
-                                                      int floor) {
+template <bool bounded>
+int16_t Scorer::compare(const char* candidate, int32_t length, int32_t shared, int floor) {
+    Walk& walk = walk_;
     if (shared > walk.carried) shared = walk.carried;
-    if (bounded && !passed && walk.outOfReach(shared, length, floor)) {
+    if (bounded && walk.outOfReach(shared, length, floor)) {
         walk.carried = shared;
         return 0;
     }
@@ -397,42 +328,26 @@ template <bool bounded, bool passed>
     // offset j reads offsets j and j + 1 at most.
     ScoreState* const states = states_;
     int32_t k = walk.stateCount - 1;
-    while (k > 0 && states[k - 1].y + 1 >= shared) --k;
+    while (k > 0 && yOf(states[k - 1]) + 1 >= shared) --k;
     walk.stateCount = k + 1;
 
-    auto beyondReach = [&](const ScoreState& s) {
-        const int32_t rx = wordLength_ - s.x, ry = length - s.y;
+    auto beyondReach = [&](ScoreState s) {
+        const int32_t total = totalOf(s), positions = positionsOf(s), y = yOf(s);
+        const int32_t rx = wordLength_ - xOf(s), ry = length - y;
         const int32_t M = rx < ry ? ry : rx;
-        if (s.total + 50 * (rx + ry) >= (floor + 1) * (s.positions + M)) return false;
+        if (total + 50 * (rx + ry) >= (floor + 1) * (positions + M)) return false;
         if (floor >= 50) {
             const int32_t c = floor + 1;
-            walk.failedFrom = walk.stateCount > 1 ? states[walk.stateCount - 2].y + 2 : 0;
+            walk.failedFrom = walk.stateCount > 1 ? yOf(states[walk.stateCount - 2]) + 2 : 0;
             walk.failedFloor = floor;
-            walk.loose = false;
-            if (walk.stateCount > 1) {
-                // The step that came to this state: one that moved on by one byte in the word
-                // read the candidate's next byte only to look for a swap or a skip, and after a
-                // match or a change of case or accent not at all; other bytes there come to the
-                // same state. Unless the step before it read that byte too: a skip in the word
-                // leaves the candidate's offset where it was and has looked one byte ahead.
-                const ScoreState& before = states[walk.stateCount - 2];
-                const ScoreState& after = states[walk.stateCount - 1];
-                const bool aheadBefore = walk.stateCount > 2 && states[walk.stateCount - 3].y == before.y;
-                if (after.x == before.x + 1 && !aheadBefore) {
-                    const uint8_t bx = baseIndex(word_[before.x]);
-                    const bool alike = after.y == before.y + 1 && bx == baseIndex(candidate[before.y]);
-                    walk.loose = true;
-                    walk.avoid = alike || !bx ? 0 : static_cast<uint8_t>('A' + bx - 1);
-                }
-            }
-            if (s.total + 100 * rx < c * (s.positions + rx)) {
+            if (total + 100 * rx < c * (positions + rx)) {
                 walk.reachFrom = walk.reachTo = 256;  // no length is: every word is shorter
             } else {
                 // Shorter rests: total + 50 (rx + ry) >= c (positions + rx); longer ones:
                 // total + 50 (rx + ry) >= c (positions + ry).
-                const int32_t below = c * (s.positions + rx) - s.total - 50 * rx;
-                walk.reachFrom = s.y + (below <= 0 ? 0 : (below + 49) / 50);
-                walk.reachTo = s.y + quotient(s.total + 50 * rx - c * s.positions, c - 50);
+                const int32_t below = c * (positions + rx) - total - 50 * rx;
+                walk.reachFrom = y + (below <= 0 ? 0 : (below + 49) / 50);
+                walk.reachTo = y + quotient(total + 50 * rx - c * positions, c - 50);
             }
         }
         return true;
@@ -440,24 +355,19 @@ template <bool bounded, bool passed>
     ScoreState s = states[k];
     if (bounded && beyondReach(s)) return 0;
     for (;;) {
-        const char* x = word_ + s.x;
-        const char* y = candidate + s.y;
+        const char* x = word_ + xOf(s);
+        const char* y = candidate + yOf(s);
         if (!*x || !*y) break;
         if (*x == *y) {
-            ++s.positions;
-            s.total += 100;
-            ++s.x, ++s.y;
+            s += kMatch;
             states[walk.stateCount++] = s;
             continue;
         }
-        stepApart(x, y, s);
+        s += stepApartBy(x, y);
         states[walk.stateCount++] = s;
         if (bounded && beyondReach(s)) return 0;
     }
-    if (s.total <= 0) return 0;
-    // Every byte left over in either string is worth 50.
-    const int32_t rest = (wordLength_ - s.x) + (length - s.y);
-    return static_cast<int16_t>((s.total + 50 * rest) / (s.positions + rest));
+    return finalScore(s, wordLength_ - xOf(s), length - yOf(s));
 }
 
 int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int floor, int ascii) {
@@ -486,51 +396,99 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
     if (floor >= 0 && wordAscii_ && firstHigh_ == length)
-        return compare<true, false>(walk_, candidate, length, shared, floor);
-    return compare<false, false>(walk_, candidate, length, shared, floor);
+        return compare<true>(candidate, length, shared, floor);
+    return compare<false>(candidate, length, shared, floor);
 }
 
-template <class ScoreOne>
-[[gnu::always_inline]] inline void Scorer::runSorted(Walk& walk, const char* text, const uint32_t* offset,
-                                                     const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                                                     const uint8_t* branch, uint32_t count, SuggestionList& list,
-                                                     int atLeast, ScoreOne scoreOne) {
+
+bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast) {
+    if (!typographical_ || !incremental_) return false;
+    static_assert(kWordTreeDepth < kMaxLength, "a comparison with any word of a tree takes at most 2 kMaxLength steps");
+    // The states of the comparison up to the node being visited; heightAt[d]: how many of them
+    // read no byte of the candidate beyond its first d, which the nodes below depth d share.
+    ScoreState states[2 * kMaxLength + 2];
+    states[0] = 0;
+    int32_t heightAt[kWordTreeDepth + 1];
+    heightAt[0] = 1;
+    // The bytes of the nodes on the way to the one visited: the candidate, as far as it is known.
+    char path[kWordTreeDepth + 2];
+    const char* const word = word_;
+    const int32_t wordLength = wordLength_;
+    const bool plainWord = wordAscii_;
     int floor = list.floor(atLeast);
-    for (uint32_t i = 0; i < count; ++i) {
-        const char* candidate = text + offset[i];
-        const int16_t s = scoreOne(i, candidate, floor);
-        if (s > floor) {
-            insertSuggestion(list, candidate, s);
-            floor = list.floor(atLeast);
+    // Whether no word of a length from shortest to longest can score above the floor from state
+    // s, by the bound of compare(): the rest of the candidate of the length that gains most is
+    // as long as the rest of the word, or as near it as the lengths allow (beyond it every byte
+    // is worth 50, which at a floor of 50 or more gains nothing), or the longest for a lower floor.
+    const auto beyondReach = [wordLength](ScoreState s, int32_t shortest, int32_t longest, int32_t c) {
+        const int32_t y = yOf(s);
+        const int32_t rx = wordLength - xOf(s);
+        int32_t ry = longest - y;
+        if (c > 50) {
+            const int32_t low = shortest - y;
+            ry = rx < low ? low : (rx < ry ? rx : ry);
         }
-        // Also after a word the list took: a refusal before it may put the words after it out
-        // of reach at the floor that has risen.
-        i = passOver(walk, length, shared, ascii, branch, i, floor);
+        const int32_t most = rx < ry ? ry : rx;
+        return totalOf(s) + 50 * (rx + ry) < c * (positionsOf(s) + most);
+    };
+    const auto soundsAlike = [this](const char* candidate) {
+        char lowered[64];
+        lowerCopy(candidate, lowered);
+        return phoneticCodeAgrees(lowered, code_);
+    };
+    int32_t c = floor + 1;
+    uint32_t k = 0;
+    while (k < count) {
+        const WordNode node = nodes[k];
+        const int32_t depth = node.depth;
+        path[depth - 1] = static_cast<char>(node.byte);
+        int32_t height = heightAt[depth - 1];
+        ScoreState s = states[height - 1];
+        // Only in ASCII is no position worth more than 100, which the bound relies on.
+        const bool bounded = plainWord && !(node.end & kNodeNotPlain);
+        // The node above was tested from the same state for the same words and more.
+        bool out = bounded && (node.end & kNodeNarrows) && beyondReach(s, node.shortest, node.longest, c);
+        // The steps that read no byte below the node: a step at candidate offset j reads j + 1.
+        while (!out && yOf(s) + 1 < depth && xOf(s) < wordLength) {
+            const char* x = word + xOf(s);
+            const char* y = path + yOf(s);
+            if (*x == *y) {
+                s += kMatch;
+            } else {
+                s += stepApartBy(x, y);
+                out = bounded && beyondReach(s, node.shortest, node.longest, c);
+            }
+            states[height++] = s;
+        }
+        if (out) {
+            k = node.end & kNodeIndex;
+            continue;
+        }
+        heightAt[depth] = height;
+        if (node.end & kNodeEndsWord) {
+            path[depth] = 0;
+            while (xOf(s) < wordLength && yOf(s) < depth) {
+                const char* x = word + xOf(s);
+                const char* y = path + yOf(s);
+                s += *x == *y ? kMatch : stepApartBy(x, y);
+            }
+            if (totalOf(s) > 0) {
+                // Every byte left over in either is worth 50.
+                const int32_t rest = (wordLength - xOf(s)) + (depth - yOf(s));
+                const int score = (totalOf(s) + 50 * rest) / (positionsOf(s) + rest);
+                // A word that does not sound alike scores 0 by the phonetic score.
+                if (score > floor && (!phonetic_ || soundsAlike(path))) {
+                    insertSuggestion(list, path, static_cast<int16_t>(score));
+                    floor = list.floor(atLeast);
+                    c = floor + 1;
+                }
+            }
+        }
+        ++k;
     }
-}
-
-void Scorer::scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                         const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list,
-                         int atLeast) {
-    if (!typographical_ || phonetic_ || !incremental_ || !wordAscii_) {
-        runSorted(walk_, text, offset, length, shared, ascii, branch, count, list, atLeast,
-                  [&](uint32_t i, const char* candidate, int floor) {
-                      return next(candidate, length[i], shared[i], floor, ascii[i]);
-                  });
-        return;
-    }
-    // The comparison itself, on a copy of the walk, which the compiler can keep in registers.
-    Walk walk = walk_;
-    runSorted(walk, text, offset, length, shared, ascii, branch, count, list, atLeast,
-              [&](uint32_t i, const char* candidate, int floor) {
-                  return ascii[i] ? compare<true, true>(walk, candidate, length[i], shared[i], floor)
-                                  : compare<false, true>(walk, candidate, length[i], shared[i], floor);
-              });
-    walk_ = walk;
-    // The states are of a candidate that previous_ does not hold, and its bytes were not
-    // looked at for high ones.
-    previousLength_ = 0;
-    firstHigh_ = 0;
+    // The states are the tree's, which a candidate given to next() shares nothing with.
+    restart();
+    return true;
 }
 
 int16_t matchPattern(const char* pattern, const char* word) {

@@ -7,6 +7,7 @@
 namespace orth {
 
 struct SuggestionList;
+struct WordNode;
 
 // (misspelled word, candidate) -> score; 100 is as close as the word itself.
 using ScoreFunction = int16_t (*)(const char* word, const char* candidate);
@@ -22,12 +23,11 @@ int16_t phoneticScore(const char* word, const char* candidate);
 int16_t matchPattern(const char* pattern, const char* word);
 int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 
-// Where a letter-by-letter comparison of two words stands: offsets into the misspelled word and
-// the candidate, and the running sums of the score.
-struct ScoreState {
-    int32_t x, y;
-    int32_t total, positions;
-};
+// Where a letter-by-letter comparison of two words stands, in one number so that a step is one
+// addition: the running total of the score in bits 0..15, the positions counted in 16..31, and
+// the offsets into the misspelled word and the candidate in 32..47 and 48..63. No field comes
+// near 2^15 for words of 63 bytes or fewer (no position is worth more than 185).
+using ScoreState = uint64_t;
 
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
 // While the comparison stands at the same offset in both, only a swap or a skip moves it off, and
@@ -44,10 +44,24 @@ public:
     // Whether the key packed as the index packs it scores threshold or more.
     bool reaches(uint32_t packed) const {
         const uint32_t sum = entries(packed);
-        if (sum >= kShares) return compared(packed) >= threshold_;
+        if (sum >= kShares) return comparedReaches(packed);
         // A sum of 0 scores 0; any other scores (sum + rest50_) / positions, rounded down.
         return sum ? static_cast<int32_t>(sum + rest50_) >= needed_ : threshold_ <= 0;
     }
+    // Whether no key of three bytes that begins with the two of `pair` (bits 8..15, 0..7) and
+    // ends in a plain ASCII byte without the base letter of the word's second character
+    // reaches the threshold, told from the two alone (false when a key byte there has a
+    // neighbour's base letter). A third byte with that letter can make the comparison skip a
+    // byte of the key, and one above 0x7F be worth more than a match: keys with one are not
+    // judged this way.
+    bool reachesNone(uint32_t pair) const {
+        if (length_ != kKeyBytes) return false;
+        const uint32_t two = byte_[0][pair >> 8 & 0xFF] + byte_[1][pair & 0xFF];
+        // In step all the way, the third byte adds at most 100 (a match) in ASCII.
+        return two < kShares && static_cast<int32_t>(two + 100 + rest50_) < needed_;
+    }
+    // The base letter ('A'..'Z') of the word's second character, 0 for none.
+    unsigned char secondBase() const { return secondBase_; }
     // The key packed as the index packs it: its first byte in bits 16..23.
     int16_t operator()(uint32_t packed) const {
         const uint32_t sum = entries(packed);
@@ -64,10 +78,15 @@ private:
     uint32_t entries(uint32_t packed) const {
         return byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
     }
+    // The comparison of the key to its end, its score, and whether that is threshold or more.
+    ScoreState comparedState(uint32_t packed) const;
     int16_t compared(uint32_t packed) const;
+    bool comparedReaches(uint32_t packed) const;
 
+    static constexpr int32_t kKeyBytes = 3;
     const char* word_;
     int32_t length_;
+    unsigned char secondBase_ = 0;
     // For each position of the key and each byte: what the pair of the word's character there
     // and the byte adds when the comparison is in step (0 past the word's end), with kShares
     // added when the byte shares a neighbour's base letter.
@@ -78,7 +97,7 @@ private:
     // The comparison after its first step for the key bytes firstPair_ (the first two, packed),
     // and whether it goes on from there.
     mutable uint32_t firstPair_ = 0xFFFFFFFF;
-    mutable ScoreState afterFirst_{};
+    mutable ScoreState afterFirst_ = 0;
     mutable bool firstGoesOn_ = false;
 };
 
@@ -102,19 +121,13 @@ public:
     // looked at here).
     int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1, int ascii = -1);
     void restart();
-    // Gives every word of a sorted run to next() and each score above the list's floor to
-    // insertSuggestion. After a word scores no higher than the floor, the words after it that
-    // share the bytes which put it out of reach, have a length that keeps them there and are
-    // plain ASCII as well, are passed over unseen, the scorer left as if each had been given to
-    // next(). Word i starts at text + offset[i], is length[i] bytes long and shares shared[i]
-    // bytes with word i - 1; ascii[i] says whether it is plain ASCII, branch[i] is its byte at
-    // offset shared[i]. length, shared, ascii and branch hold kSegmentWordsPadding zeros after
-    // the last word, as a segment's decoded words do. For the typographical score of a plain
-    // ASCII word this is done in one loop, with the comparison's state kept at hand. A word must
-    // also score above atLeast to be given to the list.
-    void scoreSorted(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                     const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list,
-                     int atLeast = -1);
+    // Gives every word of a tree of sorted words (word_tree.h) to the list that scores above its
+    // floor, as scoring each word in turn would, and also above atLeast. The walk goes from node
+    // to node, sharing the comparison's steps over a node's bytes among the words below it, and
+    // passes over every word below a node where none of them, whatever its length among those
+    // below, can score above the floor any more. False, with nothing done, when the function is
+    // not typographicalScore or phoneticScore, or the word is empty or longer than 63 bytes.
+    bool scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast = -1);
 
 private:
     static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
@@ -145,29 +158,15 @@ private:
         int32_t failedFrom = kNever;
         int failedFloor = 0;
         int32_t reachFrom = 0, reachTo = 0;
-        // Whether a candidate that shares one byte less, failedFrom - 1, comes to the same state
-        // all the same: the step there read the byte after its own only to look for a swap or a
-        // skip, which the letter avoid (upper case; 0 for none) in either case would have made,
-        // and no step before it read that byte.
-        bool loose = false;
-        uint8_t avoid = 0;
         bool outOfReach(int32_t shared, int32_t length, int floor) const {
             return shared >= failedFrom && floor >= failedFloor &&
                    static_cast<uint32_t>(length - reachFrom) > static_cast<uint32_t>(reachTo - reachFrom);
         }
     };
     Walk walk_;
-    // The comparison of one candidate from the states of those before it, and the passing over
-    // of the candidates after it that are out of reach; on a Walk that a loop may keep at hand.
-    // passed: the words out of reach of the last refusal were passed over before this one.
-    template <bool bounded, bool passed>
-    int16_t compare(Walk& walk, const char* candidate, int32_t length, int32_t shared, int floor);
-    uint32_t passOver(Walk& walk, const uint8_t* length, const uint8_t* shared, const uint8_t* ascii,
-                      const uint8_t* branch, uint32_t at, int floor) const;
-    template <class ScoreOne>
-    void runSorted(Walk& walk, const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,
-                   const uint8_t* ascii, const uint8_t* branch, uint32_t count, SuggestionList& list, int atLeast,
-                   ScoreOne scoreOne);
+    // The comparison of one candidate from the states of those before it.
+    template <bool bounded>
+    int16_t compare(const char* candidate, int32_t length, int32_t shared, int floor);
     ScoreState states_[2 * kMaxLength + 2];
 };
 
