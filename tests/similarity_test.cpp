@@ -175,7 +175,7 @@ TEST(KeyScorer, GivesTheTypographicalScoreOfEveryKey) {
         prefixes.push_back(std::string(1, a));
         for (char b : alphabet) {
             prefixes.push_back(std::string{a, b});
-            for (char c : {'a', 'n', '-', 't'}) prefixes.push_back(std::string{a, b, c});
+            for (char c : {'a', 'n', '-', 't', '\xC9'}) prefixes.push_back(std::string{a, b, c});
         }
     }
     size_t compared = 0, judged = 0;

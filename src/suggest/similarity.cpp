@@ -174,6 +174,12 @@ KeyScorer::KeyScorer(const char* word, int threshold)
         }
     }
     if (length_ > 1) secondBase_ = baseOf(word[1]);
+    // A plain ASCII byte is worth a match at most, against an ASCII character: against an accented
+    // capital, its small letter without the accent is worth 185.
+    for (int c = 0; c < 0x80; ++c) {
+        const uint32_t inStep = byte_[kKeyBytes - 1][c] & (kShares - 1);
+        if (inStep > mostOfThird_) mostOfThird_ = inStep;
+    }
     const int32_t rest = (length_ - m) + (kKeyBytes - m);
     rest50_ = static_cast<uint32_t>(50 * rest);
     const uint64_t positions = m + rest > 0 ? static_cast<uint64_t>(m + rest) : 1;

@@ -52,13 +52,14 @@ public:
     // ends in a plain ASCII byte without the base letter of the word's second character
     // reaches the threshold, told from the two alone (false when a key byte there has a
     // neighbour's base letter). A third byte with that letter can make the comparison skip a
-    // byte of the key, and one above 0x7F be worth more than a match: keys with one are not
-    // judged this way.
+    // byte of the key, and one above 0x7F be worth more than any plain one: keys with one are
+    // not judged this way.
     bool reachesNone(uint32_t pair) const {
         if (length_ != kKeyBytes) return false;
         const uint32_t two = byte_[0][pair >> 8 & 0xFF] + byte_[1][pair & 0xFF];
-        // In step all the way, the third byte adds at most 100 (a match) in ASCII.
-        return two < kShares && static_cast<int32_t>(two + 100 + rest50_) < needed_;
+        // In step all the way, the third byte adds what its pair with the word's third character
+        // is worth, mostOfThird_ at most.
+        return two < kShares && static_cast<int32_t>(two + mostOfThird_ + rest50_) < needed_;
     }
     // The base letter ('A'..'Z') of the word's second character, 0 for none.
     unsigned char secondBase() const { return secondBase_; }
@@ -87,6 +88,7 @@ private:
     const char* word_;
     int32_t length_;
     unsigned char secondBase_ = 0;
+    uint32_t mostOfThird_ = 0;  // the most a plain ASCII third byte adds in step
     // For each position of the key and each byte: what the pair of the word's character there
     // and the byte adds when the comparison is in step (0 past the word's end), with kShares
     // added when the byte shares a neighbour's base letter.
