@@ -15,7 +15,8 @@ using namespace orth;
 namespace {
 
 // A node as "bytes:shortest-longest>end", with "*" for a word's end and "^" for a word below
-// with a byte above 0x7F, "~" when its lengths are not those of the node above it.
+// with a byte above 0x7F, "~" when its lengths are not those of the node above it, "<" when more
+// than one node lies right below it.
 std::string describe(const std::vector<WordNode>& nodes) {
     std::string out, path;
     for (const WordNode& n : nodes) {
@@ -23,7 +24,8 @@ std::string describe(const std::vector<WordNode>& nodes) {
         path += static_cast<char>(n.byte);
         out += path + ":" + std::to_string(n.shortest) + "-" + std::to_string(n.longest) + ">" +
                std::to_string(n.end & kNodeIndex) + (n.end & kNodeEndsWord ? "*" : "") +
-               (n.end & kNodeNotPlain ? "^" : "") + (n.end & kNodeNarrows ? "~" : "") + " ";
+               (n.end & kNodeNotPlain ? "^" : "") + (n.end & kNodeNarrows ? "~" : "") +
+               (n.end & kNodeForks ? "<" : "") + " ";
     }
     return out;
 }
@@ -33,7 +35,7 @@ std::string describe(const std::vector<WordNode>& nodes) {
 TEST(WordTree, HasANodeForEachByteAWordAddsWithTheWordsBelowIt) {
     const orthtest::SortedRun run({"ab", "abc", "abd\xE9", "b"});
     EXPECT_EQ(describe(run.nodes),
-              "a:2-4>5^~ ab:2-4>5*^ abc:3-3>3*~ abd:4-4>5^~ abd\xE9:4-4>5*^ b:1-1>6*~ ");
+              "a:2-4>5^~ ab:2-4>5*^< abc:3-3>3*~ abd:4-4>5^~ abd\xE9:4-4>5*^ b:1-1>6*~ ");
 }
 
 TEST(WordTree, RunsThatMakeNoTreeHaveNoNodes) {

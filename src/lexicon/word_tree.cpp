@@ -58,8 +58,10 @@ void buildWordTree(const char* text, const uint32_t* offset, const uint8_t* leng
             node.end |= kNodeNarrows;
             continue;
         }
-        const WordNode& up = nodes[above[node.depth - 1]];
+        WordNode& up = nodes[above[node.depth - 1]];
         if (node.shortest != up.shortest || node.longest != up.longest) node.end |= kNodeNarrows;
+        // A node right below that is not the first: the first comes next to the one above.
+        if (above[node.depth - 1] + 1 != k) up.end |= kNodeForks;
     }
 }
 

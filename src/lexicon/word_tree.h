@@ -18,7 +18,8 @@ struct WordNode {
 constexpr uint32_t kNodeEndsWord = 1u << 31;  // the node's bytes are a word
 constexpr uint32_t kNodeNotPlain = 1u << 30;  // some word that begins with them has a byte above 0x7F
 constexpr uint32_t kNodeNarrows = 1u << 29;  // the shortest or longest is not that of the node above
-constexpr uint32_t kNodeIndex = kNodeNarrows - 1;
+constexpr uint32_t kNodeForks = 1u << 28;    // more than one node lies right below it
+constexpr uint32_t kNodeIndex = kNodeForks - 1;
 // The deepest a tree goes: a run with a longer word has none.
 constexpr int32_t kWordTreeDepth = 63;
 

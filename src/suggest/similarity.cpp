@@ -409,13 +409,10 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
 
 bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast) {
     if (!typographical_ || !incremental_) return false;
-    static_assert(kWordTreeDepth < kMaxLength, "a comparison with any word of a tree takes at most 2 kMaxLength steps");
-    // The states of the comparison up to the node being visited; heightAt[d]: how many of them
-    // read no byte of the candidate beyond its first d, which the nodes below depth d share.
-    ScoreState states[2 * kMaxLength + 2];
-    states[0] = 0;
-    int32_t heightAt[kWordTreeDepth + 1];
-    heightAt[0] = 1;
+    // stateAt[d]: the comparison after the steps that read no byte of the candidate beyond its
+    // first d, which the nodes below depth d share.
+    ScoreState stateAt[kWordTreeDepth + 1];
+    stateAt[0] = 0;
     // The bytes of the nodes on the way to the one visited: the candidate, as far as it is known.
     char path[kWordTreeDepth + 2];
     const char* const word = word_;
@@ -443,13 +440,21 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         return phoneticCodeAgrees(lowered, code_);
     };
     int32_t c = floor + 1;
+    // onlyBase[d]: the base letter a node at depth d must have to be visited (kEvery: any), set
+    // by the node above it; see below.
+    constexpr uint8_t kEvery = 0xFF;
+    uint8_t onlyBase[kWordTreeDepth + 2];
+    onlyBase[1] = kEvery;
     uint32_t k = 0;
     while (k < count) {
         const WordNode node = nodes[k];
         const int32_t depth = node.depth;
+        if (onlyBase[depth] != kEvery && baseIndex(static_cast<char>(node.byte)) != onlyBase[depth]) {
+            k = node.end & kNodeIndex;
+            continue;
+        }
         path[depth - 1] = static_cast<char>(node.byte);
-        int32_t height = heightAt[depth - 1];
-        ScoreState s = states[height - 1];
+        ScoreState s = stateAt[depth - 1];
         // Only in ASCII is no position worth more than 100, which the bound relies on.
         const bool bounded = plainWord && !(node.end & kNodeNotPlain);
         // The node above was tested from the same state for the same words and more.
@@ -464,13 +469,28 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
                 s += stepApartBy(x, y);
                 out = bounded && beyondReach(s, node.shortest, node.longest, c);
             }
-            states[height++] = s;
         }
         if (out) {
             k = node.end & kNodeIndex;
             continue;
         }
-        heightAt[depth] = height;
+        stateAt[depth] = s;
+        onlyBase[depth + 1] = kEvery;
+        if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
+            // The next step pairs this node's byte with the word's character, which differ, and
+            // reads the byte of a node below only to look for a swap or a skip: below every node
+            // whose byte lacks the character's base letter it comes to the same state. When none
+            // of the words can beat the floor from there, only the nodes with it are visited.
+            const char* x = word + xOf(s);
+            const char* y = path + yOf(s);
+            const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
+            if (bx != by) {
+                const uint8_t nx = baseIndex(x[1]);
+                const ScoreState apart = nx && by == nx ? packed(50, 1, 1, 0)
+                                                        : packed(static_cast<uint64_t>(kBases.similarity[bx][by]), 1, 1, 1);
+                if (beyondReach(s + apart, node.shortest, node.longest, c)) onlyBase[depth + 1] = bx ? bx : kEvery - 1;
+            }
+        }
         if (node.end & kNodeEndsWord) {
             path[depth] = 0;
             while (xOf(s) < wordLength && yOf(s) < depth) {
