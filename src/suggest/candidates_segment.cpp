@@ -277,25 +277,14 @@ int16_t visit(CompressedLexicon& lexicon, uint32_t at, Scorer& wordScore, Sugges
 }
 
 // The segments a scored walk reads lie apart in memory, each reached through a chain of loads:
-// the record of its decoded words, then the words. So that the walk does not wait on every
-// link, each is asked for while the segments before it are scored: the record two visits ahead,
-// the words one ahead (a place without a record has nothing to ask for).
+// the record of its decoded words, then the nodes after it. So that the walk does not wait on
+// every link, each record is asked for while the segments before it are scored, two visits
+// ahead (a place without a record has nothing to ask for); the nodes that follow the record's
+// first line come in as the walk reads them (asking for more of them ahead only slows it).
 constexpr uint32_t kRecordAhead = 2;
-// Beyond this many bytes the processor's own fetching of the words that follow keeps up.
-constexpr uint32_t kWordBytesAhead = 4096;
 
 void fetchRecord(const SegmentWords* words) {
     if (words) fetchSoon(words);
-}
-
-void fetchWords(const SegmentWords* words) {
-    if (!words) return;
-    const auto* block = reinterpret_cast<const char*>(words);
-    // A walk through the tree reads its nodes alone, which lie first.
-    uint32_t size = words->nodes ? static_cast<uint32_t>(sizeof(SegmentWords) + words->nodeCount * sizeof(WordNode))
-                                 : words->size;
-    if (size > kWordBytesAhead) size = kWordBytesAhead;
-    for (uint32_t k = 64; k < size; k += 64) fetchSoon(block + k);
 }
 
 // The walk goes through the index a stretch at a time: first it finds the places in the stretch
@@ -383,10 +372,7 @@ int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter
         }
         for (uint32_t v = 0; v < n && v < kRecordAhead && words; ++v) fetchRecord(words[visits[v]]);
         for (uint32_t v = 0; v < n; ++v) {
-            if (words) {
-                if (v + kRecordAhead < n) fetchRecord(words[visits[v + kRecordAhead]]);
-                if (v + 1 < n) fetchWords(words[visits[v + 1]]);
-            }
+            if (words && v + kRecordAhead < n) fetchRecord(words[visits[v + kRecordAhead]]);
             if (int16_t e = visit(lexicon, visits[v], wordScore, list, atLeast); e < 0) {
                 failedAt = visits[v];
                 return e;

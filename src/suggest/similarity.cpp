@@ -445,6 +445,11 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
     constexpr uint8_t kEvery = 0xFF;
     uint8_t onlyBase[kWordTreeDepth + 2];
     onlyBase[1] = kEvery;
+    // nextFor[d]: the base letter below which nodes at depth d come to nextState[d] by their
+    // first step, all the others (kEvery: none do).
+    uint8_t nextFor[kWordTreeDepth + 2];
+    ScoreState nextState[kWordTreeDepth + 2];
+    nextFor[1] = kEvery;
     uint32_t k = 0;
     while (k < count) {
         const WordNode node = nodes[k];
@@ -457,8 +462,14 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         ScoreState s = stateAt[depth - 1];
         // Only in ASCII is no position worth more than 100, which the bound relies on.
         const bool bounded = plainWord && !(node.end & kNodeNotPlain);
-        // The node above was tested from the same state for the same words and more.
-        bool out = bounded && (node.end & kNodeNarrows) && beyondReach(s, node.shortest, node.longest, c);
+        bool out;
+        if (nextFor[depth] != kEvery && baseIndex(static_cast<char>(node.byte)) != nextFor[depth]) {
+            s = nextState[depth];
+            out = bounded && beyondReach(s, node.shortest, node.longest, c);
+        } else {
+            // The node above was tested from the same state for the same words and more.
+            out = bounded && (node.end & kNodeNarrows) && beyondReach(s, node.shortest, node.longest, c);
+        }
         // The steps that read no byte below the node: a step at candidate offset j reads j + 1.
         while (!out && yOf(s) + 1 < depth && xOf(s) < wordLength) {
             const char* x = word + xOf(s);
@@ -476,6 +487,7 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         }
         stateAt[depth] = s;
         onlyBase[depth + 1] = kEvery;
+        nextFor[depth + 1] = kEvery;
         if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
             // The next step pairs this node's byte with the word's character, which differ, and
             // reads the byte of a node below only to look for a swap or a skip: below every node
@@ -484,11 +496,20 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
             const char* x = word + xOf(s);
             const char* y = path + yOf(s);
             const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
-            if (bx != by) {
+            if (bx == by) {
+                // The same letter: the step reads nothing below, and every node below takes it.
+                nextState[depth + 1] = s + (*x == *y ? kMatch : stepApartBy(x, y));
+                nextFor[depth + 1] = kEvery - 1;
+            } else {
                 const uint8_t nx = baseIndex(x[1]);
                 const ScoreState apart = nx && by == nx ? packed(50, 1, 1, 0)
                                                         : packed(static_cast<uint64_t>(kBases.similarity[bx][by]), 1, 1, 1);
-                if (beyondReach(s + apart, node.shortest, node.longest, c)) onlyBase[depth + 1] = bx ? bx : kEvery - 1;
+                if (beyondReach(s + apart, node.shortest, node.longest, c)) {
+                    onlyBase[depth + 1] = bx ? bx : kEvery - 1;
+                } else {
+                    nextState[depth + 1] = s + apart;
+                    nextFor[depth + 1] = bx ? bx : kEvery - 1;
+                }
             }
         }
         if (node.end & kNodeEndsWord) {
