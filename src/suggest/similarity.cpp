@@ -519,13 +519,15 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
                 const char* y = path + yOf(s);
                 s += *x == *y ? kMatch : stepApartBy(x, y);
             }
-            if (totalOf(s) > 0) {
-                // Every byte left over in either is worth 50.
-                const int32_t rest = (wordLength - xOf(s)) + (depth - yOf(s));
-                const int score = (totalOf(s) + 50 * rest) / (positionsOf(s) + rest);
+            // Every byte left over in either is worth 50; the score, rounded down, beats the floor
+            // when the sum it divides is at least c times the positions, which spares the division
+            // for the words the list refuses.
+            const int32_t rest = (wordLength - xOf(s)) + (depth - yOf(s));
+            const int32_t sum = totalOf(s) + 50 * rest, positions = positionsOf(s) + rest;
+            if (totalOf(s) > 0 && sum >= c * positions) {
                 // A word that does not sound alike scores 0 by the phonetic score.
-                if (score > floor && (!phonetic_ || soundsAlike(path))) {
-                    insertSuggestion(list, path, static_cast<int16_t>(score));
+                if (!phonetic_ || soundsAlike(path)) {
+                    insertSuggestion(list, path, static_cast<int16_t>(sum / positions));
                     floor = list.floor(atLeast);
                     c = floor + 1;
                 }
