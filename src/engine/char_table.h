@@ -26,6 +26,11 @@ extern const std::array<uint8_t, 256> stopsScan;
 
 inline uint8_t classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
 inline uint8_t baseOf(char c) { return baseLetter[static_cast<unsigned char>(c)]; }
+// A bit for each base letter (bit b - 'A'), and bit 26 for a character without one.
+inline uint32_t baseBit(char c) {
+    const unsigned char b = baseOf(c);
+    return b ? 1u << (b - 'A') : 1u << 26;
+}
 inline bool isLetter(char c) { return classOf(c) & CC_LETTER; }
 inline bool isDigit(char c) { return classOf(c) & CC_DIGIT; }
 inline bool isAlnum(char c) { return classOf(c) & (CC_LETTER | CC_DIGIT); }

@@ -304,8 +304,7 @@ const KeyGroup* keyGroupsOf(CompressedLexicon& lexicon) {
         if (at == 0 || (keys[at] >> 8) != (keys[at - 1] >> 8)) groups[g++] = KeyGroup{at, 0};
         const unsigned char third = static_cast<unsigned char>(keys[at]);
         if (!third) continue;
-        const unsigned char base = baseOf(static_cast<char>(third));
-        groups[g - 1].thirdBytes |= (base ? 1u << (base - 'A') : 1u << 26) | (third > 0x7F ? kThirdAboveAscii : 0);
+        groups[g - 1].thirdBytes |= baseBit(static_cast<char>(third)) | (third > 0x7F ? kThirdAboveAscii : 0);
     }
     groups[g] = KeyGroup{lexicon.segmentCount, 0};
     lexicon.keyGroups = groups;
@@ -329,7 +328,7 @@ uint32_t groupVisits(const KeyFilter& filter, const uint32_t* keys, const KeyGro
             // Only the keys whose third byte has the base letter of the word's second character
             // are left to judge one by one: in ASCII, that letter in either case.
             const unsigned char b = keys3.secondBase();
-            if (!b || !(groups[g].thirdBytes & 1u << (b - 'A'))) continue;
+            if (!b || !(groups[g].thirdBytes & baseBit(static_cast<char>(b)))) continue;
             for (const uint32_t third : {static_cast<uint32_t>(b), static_cast<uint32_t>(b) | 0x20}) {
                 const uint32_t key = (keys[first] & 0xFFFF00) | third;
                 const uint32_t* at = std::lower_bound(keys + first, keys + last, key);

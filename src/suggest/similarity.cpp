@@ -134,14 +134,6 @@ int16_t typographicalScore(const char* word, const char* candidate) {
                           static_cast<int32_t>(std::strlen(candidate)));
 }
 
-namespace {
-// A bit for each base letter, and bit 26 for a character without one.
-uint32_t baseBit(char c) {
-    const unsigned char b = baseOf(c);
-    return b ? 1u << (b - 'A') : 1u << 26;
-}
-}  // namespace
-
 KeyScorer::KeyScorer(const char* word, int threshold)
     : word_(word), length_(static_cast<int32_t>(std::strlen(word))), threshold_(threshold) {
     const int32_t m = length_ < kKeyBytes ? length_ : kKeyBytes;
@@ -489,27 +481,25 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         onlyBase[depth + 1] = kEvery;
         nextFor[depth + 1] = kEvery;
         if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
-            // The next step pairs this node's byte with the word's character, which differ, and
-            // reads the byte of a node below only to look for a swap or a skip: below every node
-            // whose byte lacks the character's base letter it comes to the same state. When none
-            // of the words can beat the floor from there, only the nodes with it are visited.
+            // The next step pairs this node's byte with the word's character and reads the byte of
+            // a node below only to look for a swap or a skip (after the same letter, not at all):
+            // every node below whose byte lacks the character's base letter comes to the state of
+            // the step with no byte below, whose NUL has no letter. When the letters differ and
+            // none of the words can beat the floor from there, only the nodes with it are visited.
             const char* x = word + xOf(s);
             const char* y = path + yOf(s);
-            const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
-            if (bx == by) {
-                // The same letter: the step reads nothing below, and every node below takes it.
-                nextState[depth + 1] = s + (*x == *y ? kMatch : stepApartBy(x, y));
+            path[depth] = 0;
+            const ScoreState next = s + (*x == *y ? kMatch : stepApartBy(x, y));
+            const uint8_t bx = baseIndex(*x);
+            const uint8_t letter = bx ? bx : kEvery - 1;
+            if (baseIndex(*y) == bx) {
+                nextState[depth + 1] = next;
                 nextFor[depth + 1] = kEvery - 1;
+            } else if (beyondReach(next, node.shortest, node.longest, c)) {
+                onlyBase[depth + 1] = letter;
             } else {
-                const uint8_t nx = baseIndex(x[1]);
-                const ScoreState apart = nx && by == nx ? packed(50, 1, 1, 0)
-                                                        : packed(static_cast<uint64_t>(kBases.similarity[bx][by]), 1, 1, 1);
-                if (beyondReach(s + apart, node.shortest, node.longest, c)) {
-                    onlyBase[depth + 1] = bx ? bx : kEvery - 1;
-                } else {
-                    nextState[depth + 1] = s + apart;
-                    nextFor[depth + 1] = bx ? bx : kEvery - 1;
-                }
+                nextState[depth + 1] = next;
+                nextFor[depth + 1] = letter;
             }
         }
         if (node.end & kNodeEndsWord) {
