@@ -96,7 +96,8 @@ struct Checker {
         int32_t cursor = 0;
         char word[64], replacement[64];
         for (;;) {
-            int16_t r = ORTH_CheckString(sid, text.c_str(), &cursor, word, sizeof word, replacement, sizeof replacement);
+            int16_t r =
+                ORTH_CheckString(sid, text.c_str(), &cursor, word, sizeof word, replacement, sizeof replacement);
             if (r == ORTH_CHECK_END_OF_TEXT || r < 0 || cursor < 0) break;
             ++reports;
             const int32_t length = static_cast<int32_t>(strlen(word));

@@ -8,9 +8,9 @@
 // follow, one a line (a number after the word is a frequency and is ignored). Items holding "_"
 // (a space) and the unknown intended word "?" are left out, as are misspellings equal to their
 // word. A pairs file (bench/compare.py writes one, so that every contestant gets the same
-// sample) has a line "LIST<tab>MISSPELLING<tab>INTENDED" for each pair. The session is the command-line tool's: the default options, the dictionary alone.
-// Each list's figures and those of all of them together are printed, as text or as JSON for
-// bench/compare.py; --dump writes every misspelling with its suggestions and their scores.
+// sample) has a line "LIST<tab>MISSPELLING<tab>INTENDED" for each pair. The session is the command-line tool's: the
+// default options, the dictionary alone. Each list's figures and those of all of them together are printed, as text or
+// as JSON for bench/compare.py; --dump writes every misspelling with its suggestions and their scores.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -86,9 +86,10 @@ Figures figuresOf(const std::vector<Result>& results) {
 }
 
 void printJson(const Figures& f) {
-    std::printf("{\"pairs\": %zu, \"median_ms\": %.6f, \"p95_ms\": %.6f, \"max_ms\": %.6f, \"first\": %.6f, "
-                "\"top5\": %.6f}",
-                f.pairs, f.medianMs, f.p95Ms, f.maxMs, f.first, f.top5);
+    std::printf(
+        "{\"pairs\": %zu, \"median_ms\": %.6f, \"p95_ms\": %.6f, \"max_ms\": %.6f, \"first\": %.6f, "
+        "\"top5\": %.6f}",
+        f.pairs, f.medianMs, f.p95Ms, f.maxMs, f.first, f.top5);
 }
 
 // The pairs file's pairs, grouped by list in the order the lists first appear.
@@ -174,9 +175,9 @@ int main(int argc, char** argv) {
         std::vector<Result> results;
         for (const Pair& p : input) {
             const auto start = std::chrono::steady_clock::now();
-            const int16_t r = ORTH_Suggest(sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(),
-                                           static_cast<int32_t>(buffer.size()), scores.data(),
-                                           static_cast<int16_t>(maximum));
+            const int16_t r =
+                ORTH_Suggest(sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(),
+                             static_cast<int32_t>(buffer.size()), scores.data(), static_cast<int16_t>(maximum));
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (r < 0) {
                 std::fprintf(stderr, "suggest_quality: ORTH_Suggest(%s) failed with %d\n", p.wrong.c_str(), r);

@@ -87,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto& lex = *static_cast<orth::CompressedLexicon*>(slot.record);
     for (const std::string& w : words) {
         check(orth::findCompressedWord(lex, w.c_str(), true) == ORTH_IGNORE_ACTION, "word not found:", w);
-        check(orth::findCompressedWord(lex, w.c_str(), false) == ORTH_IGNORE_ACTION, "word not found ignoring case:", w);
+        check(orth::findCompressedWord(lex, w.c_str(), false) == ORTH_IGNORE_ACTION,
+              "word not found ignoring case:", w);
         // a control byte is in no word the compressor takes
         const std::string absent = w.substr(0, 62) + "\x01";
         check(orth::findCompressedWord(lex, absent.c_str(), true) == ORTH_NOT_FOUND_ERR, "absent word found:", w);

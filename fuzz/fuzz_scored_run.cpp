@@ -2,8 +2,8 @@
 // passes over once none of their words can reach the list, against the list that inserting every
 // word with its score makes. The two lists must agree entry for entry; a difference aborts.
 //
-// Input: one byte choosing the list's capacity (and the typographical or phonetic score), one choosing the score of the entries it starts
-// full of (or none), then the misspelled word and the run's words, one per line (sorted and made
+// Input: one byte choosing the list's capacity (and the typographical or phonetic score), one choosing the score of the
+// entries it starts full of (or none), then the misspelled word and the run's words, one per line (sorted and made
 // unique here; longer lines are cut to 63 bytes).
 #include <algorithm>
 #include <cstdint>
@@ -52,8 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     orth::Scorer scorer(score, word.c_str());
     if (!scorer.scoreTree(run.nodes.data(), static_cast<uint32_t>(run.nodes.size()), lists.walked)) return 0;
     for (const std::string& w : words)
-        if (int16_t s = score(word.c_str(), w.c_str()); s > 0)
-            orth::insertSuggestion(lists.each, w.c_str(), s);
+        if (int16_t s = score(word.c_str(), w.c_str()); s > 0) orth::insertSuggestion(lists.each, w.c_str(), s);
     lists.expectSame("word " + word + ", capacity " + std::to_string(capacity) + ", full at " + std::to_string(before));
     return 0;
 }

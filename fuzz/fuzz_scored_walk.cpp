@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (int16_t v = score(word.c_str(), s.word.c_str()); v > 0)
                 orth::insertSuggestion(lists.each, s.word.c_str(), v);
         }
-        lists.expectSame("word " + word + ", depth " + std::to_string(depth) + ", capacity " + std::to_string(capacity) +
-                         ", full at " + std::to_string(before) +
+        lists.expectSame("word " + word + ", depth " + std::to_string(depth) + ", capacity " +
+                         std::to_string(capacity) + ", full at " + std::to_string(before) +
                          (score == orth::phoneticScore ? ", phonetic" : ", typographical"));
     }
     orth::closeCompressedLexicon(slot.record);

@@ -16,7 +16,9 @@ struct TwinLists {
     orth::SuggestionList walked, each;
 
     TwinLists(int32_t capacity, int16_t before)
-        : a(static_cast<size_t>(capacity)), b(static_cast<size_t>(capacity)), walked{a.data(), 0, capacity},
+        : a(static_cast<size_t>(capacity)),
+          b(static_cast<size_t>(capacity)),
+          walked{a.data(), 0, capacity},
           each{b.data(), 0, capacity} {
         for (int32_t i = 0; before && i < capacity; ++i) {
             const std::string earlier = "~earlier" + std::to_string(i);

@@ -144,7 +144,7 @@ TEST(Checker, ChangeActionsGiveTheOtherWordInTheWordsCase) {
     } cases[] = {
         {'A', "teh", 0x02, "the"}, {'A', "Teh", 0x02, "The"},     {'A', "TEH", 0x02, "THE"}, {'a', "Teh", 0x02, "the"},
         {'a', "TEH", 0x02, "the"}, {'C', "TEH", 0x04, "THE"},     {'c', "Teh", 0x04, "the"}, {'e', "teh", 0x01, ""},
-        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"}, {'e', "Teh", 0x01, ""},     {'i', "Teh", 0, ""},
+        {'i', "TEH", 0, ""},       {'A', "Teh's", 0x02, "The's"}, {'e', "Teh", 0x01, ""},    {'i', "Teh", 0, ""},
         {'c', "teh", 0x04, "the"},
     };
     for (const Case& k : cases) {
@@ -283,8 +283,14 @@ TEST(Checker, SplitWords) {
 // words, through every fall-back of the look-up, costs what a text of one word costs.
 TEST(Checker, AllocatesNothingPerWord) {
     Session s;
-    makeLex(s, {{"the"}, {"London"}, {"book"}, {"case"}, {"well"}, {"known"}, {"\xE9"
-                                                                             "cole"}});
+    makeLex(s, {{"the"},
+                {"London"},
+                {"book"},
+                {"case"},
+                {"well"},
+                {"known"},
+                {"\xE9"
+                 "cole"}});
     ORTH_SetOption(s, ORTH_SPLIT_WORDS_OPT | ORTH_REPORT_DOUBLED_WORDS_OPT | ORTH_REPORT_MIXED_CASE_OPT, 1);
     ORTH_SetOption(s, ORTH_ALLOW_ACCENTED_CAPS_OPT, 0);
     // exact, lower-first, all capitals, possessive, split, hyphenated, accented capitals
@@ -293,7 +299,8 @@ TEST(Checker, AllocatesNothingPerWord) {
         GuardedBuffer word(64), replacement(64);
         int32_t cursor = 0;
         orth::test::resetAllocationCount();
-        EXPECT_EQ(ORTH_CheckString(s, text.c_str(), &cursor, word.data(), 64, replacement.data(), 64), 64) << word.str();
+        EXPECT_EQ(ORTH_CheckString(s, text.c_str(), &cursor, word.data(), 64, replacement.data(), 64), 64)
+            << word.str();
         return orth::test::allocationCount();
     };
     std::string many;
@@ -350,7 +357,9 @@ TEST(Checker, TextsReportWordByWord) {
         // words of one length that differ, a word that begins the next, and one-letter words
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is this is the this", {}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "is a a", {{0x80, "a", 5, ""}}},
-        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "this THIS Is", {{0x80, "THIS", 5, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT},
+         "this THIS Is",
+         {{0x80, "THIS", 5, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT | ORTH_IGNORE_CAPPED_WORDS_OPT}, "Xy Xy", {}},
         {{}, "the the", {}},
         {{}, "", {}},
@@ -374,9 +383,8 @@ TEST(Checker, TextsReportWordByWord) {
 TEST(Checker, TextsAgainstAMainDictionaryAlone) {
     TempDir dir;
     const std::string clx = dir.file("main.clx");
-    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "cat", "dog", "internationalisation", "is",
-                                                                "the"},
-                                          dir.file("main.txt"), clx));
+    ASSERT_NO_FATAL_FAILURE(compressWords(
+        std::set<std::string>{"London", "cat", "dog", "internationalisation", "is", "the"}, dir.file("main.txt"), clx));
     struct Case {
         Opts opts;
         const char* text;
@@ -391,11 +399,9 @@ TEST(Checker, TextsAgainstAMainDictionaryAlone) {
         {{}, "London london London", {{0x09, "london", 7, "London"}}},
         {{}, "london London", {{0x09, "london", 0, "London"}}},
         // longer than any remembered word
-        {{}, "internationalisation Internationalisation internationalisatio",
-         {{0x01, "internationalisatio", 42, ""}}},
+        {{}, "internationalisation Internationalisation internationalisatio", {{0x01, "internationalisatio", 42, ""}}},
         {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT}, "The the cat is is", {{0x80, "is", 15, ""}}},
-        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "The the Dog",
-         {{0x80, "the", 4, ""}}},
+        {{.on = ORTH_REPORT_DOUBLED_WORDS_OPT, .off = ORTH_CASE_SENSITIVE_OPT}, "The the Dog", {{0x80, "the", 4, ""}}},
         {{.off = ORTH_CASE_SENSITIVE_OPT}, "DOG Dog dOG dgo", {{0x01, "dgo", 12, ""}}},
     };
     for (const Case& k : cases) {
@@ -410,11 +416,53 @@ TEST(Checker, TextsAgainstAMainDictionaryAlone) {
 
 // The pieces of the random texts below: words a main dictionary holds or lacks, in their cases,
 // and the bytes around words.
-const char* const kPieces[] = {"cat", "Cat", "CAT", "the", "The", "dog", "London", "london", "is", "it", "it's",
-                               "don't", "co-op", "U.S", "na\xEFve", "Na\xEFve", "abcdefghijklmno",
-                               "abcdefghijklmnop", "abcdefghijklmnopqrstuvwxyz", "cta", "Cta", "x1", "42", "dgo",
-                               "e", " ", " ", " ", "  ", "\n", "\r\n", "\t", ",", ".", "-", "'", "\x92", "\xE9",
-                               "\xBB", "\x80", "!", "(", ")", "\"", "<b>", "</b>", "&amp;"};
+const char* const kPieces[] = {"cat",
+                               "Cat",
+                               "CAT",
+                               "the",
+                               "The",
+                               "dog",
+                               "London",
+                               "london",
+                               "is",
+                               "it",
+                               "it's",
+                               "don't",
+                               "co-op",
+                               "U.S",
+                               "na\xEFve",
+                               "Na\xEFve",
+                               "abcdefghijklmno",
+                               "abcdefghijklmnop",
+                               "abcdefghijklmnopqrstuvwxyz",
+                               "cta",
+                               "Cta",
+                               "x1",
+                               "42",
+                               "dgo",
+                               "e",
+                               " ",
+                               " ",
+                               " ",
+                               "  ",
+                               "\n",
+                               "\r\n",
+                               "\t",
+                               ",",
+                               ".",
+                               "-",
+                               "'",
+                               "\x92",
+                               "\xE9",
+                               "\xBB",
+                               "\x80",
+                               "!",
+                               "(",
+                               ")",
+                               "\"",
+                               "<b>",
+                               "</b>",
+                               "&amp;"};
 
 std::set<std::string> mainWords() {
     return {"London", "abcdefghijklmno", "cat", "co-op", "don't", "dog", "is", "it", "na\xEFve", "the", "U.S"};
@@ -430,8 +478,11 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
     ASSERT_NO_FATAL_FAILURE(compressWords(mainWords(), dir.file("main.txt"), clx));
     ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"qqqqzz"}, dir.file("other.txt"), other));
     const auto& pieces = kPieces;
-    const Opts options[] = {{}, {.off = ORTH_CASE_SENSITIVE_OPT}, {.on = ORTH_REPORT_DOUBLED_WORDS_OPT},
-                            {.on = ORTH_IGNORE_HTML_MARKUPS_OPT}, {.off = ORTH_SPLIT_HYPHENATED_WORDS_OPT}};
+    const Opts options[] = {{},
+                            {.off = ORTH_CASE_SENSITIVE_OPT},
+                            {.on = ORTH_REPORT_DOUBLED_WORDS_OPT},
+                            {.on = ORTH_IGNORE_HTML_MARKUPS_OPT},
+                            {.off = ORTH_SPLIT_HYPHENATED_WORDS_OPT}};
     uint32_t seed = 12345;
     auto next = [&seed](uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -464,8 +515,8 @@ TEST(Checker, AMainDictionaryAloneReportsAsAnyList) {
 TEST(Checker, LexiconsWithoutWordsLeaveAMainDictionaryAlone) {
     TempDir dir;
     const std::string clx = dir.file("main.clx");
-    ASSERT_NO_FATAL_FAILURE(compressWords(std::set<std::string>{"London", "cat", "dog", "is", "the"},
-                                          dir.file("main.txt"), clx));
+    ASSERT_NO_FATAL_FAILURE(
+        compressWords(std::set<std::string>{"London", "cat", "dog", "is", "the"}, dir.file("main.txt"), clx));
     Session alone, beside;
     ASSERT_GE(ORTH_OpenLex(alone, clx.c_str(), 0), 0);
     const int16_t first = makeLex(beside, {});
@@ -499,14 +550,10 @@ TEST(Checker, UserDictionariesBesideAMainDictionaryReportAsAnyList) {
         for (const std::string& w : fillerWords) entries.push_back({w.c_str()});
         return entries;
     };
-    const std::vector<Entry> before = withFiller({{"cat", ORTH_EXCLUDE_ACTION},
-                                                  {"london", 'a', "London"},
-                                                  {"Cta", ORTH_IGNORE_ACTION},
-                                                  {"dgo", 'c', "dog"}});
-    const std::vector<Entry> after = withFiller({{"the", ORTH_EXCLUDE_ACTION},
-                                                 {"Dog", ORTH_EXCLUDE_ACTION},
-                                                 {"cta", ORTH_IGNORE_ACTION},
-                                                 {"is", 'a', "it"}});
+    const std::vector<Entry> before = withFiller(
+        {{"cat", ORTH_EXCLUDE_ACTION}, {"london", 'a', "London"}, {"Cta", ORTH_IGNORE_ACTION}, {"dgo", 'c', "dog"}});
+    const std::vector<Entry> after = withFiller(
+        {{"the", ORTH_EXCLUDE_ACTION}, {"Dog", ORTH_EXCLUDE_ACTION}, {"cta", ORTH_IGNORE_ACTION}, {"is", 'a', "it"}});
     const auto open = [&](int16_t s, bool general) {
         const auto add = [s](const std::vector<Entry>& entries) {
             const int16_t lex = ORTH_CreateLex(s, nullptr, ORTH_LANG_AMERICAN_ENGLISH);

@@ -35,9 +35,9 @@ TEST(CompressedSearch, LargeSegmentsAnswerAsTheWordListDoes) {
                 if ((f[0] + s).size() % 3 != 1 || f == "r") words.insert(key + f + s);
     // Longer tails that share their first three bytes, each extending another: a walk that has
     // matched a word's first bytes passes over the words that share more with their predecessor.
-    const std::vector<std::string> deep = {"Ass",   "Assa",  "Assab", "Assabs", "Assaby", "Assae", "Assaes",
-                                           "Assb",  "Assbs", "Assre", "Assres", "Assy",   "Assys", "ass",
-                                           "assa",  "assas", "asse",  "asses",  "assess", "assy"};
+    const std::vector<std::string> deep = {"Ass",  "Assa",  "Assab", "Assabs", "Assaby", "Assae", "Assaes",
+                                           "Assb", "Assbs", "Assre", "Assres", "Assy",   "Assys", "ass",
+                                           "assa", "assas", "asse",  "asses",  "assess", "assy"};
     for (const char* key : {"the", "The", "tha"})
         for (const std::string& d : deep) words.insert(key + d);
     // A second byte above every part of its run (the probe "theaz") that a later run's part has.

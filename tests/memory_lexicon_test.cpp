@@ -205,7 +205,8 @@ TEST(MemoryLexicon, FindsAnswerAsTheEntriesDoThroughAddsDeletesAndClears) {
         const std::string asked = next(2) ? w : word();
         char other[16] = "unchanged";
         const auto it = model.find(asked);
-        ASSERT_EQ(lex.findWord(asked.c_str(), true, other, sizeof other), it == model.end() ? ORTH_NOT_FOUND_ERR : it->second.first)
+        ASSERT_EQ(lex.findWord(asked.c_str(), true, other, sizeof other),
+                  it == model.end() ? ORTH_NOT_FOUND_ERR : it->second.first)
             << asked << " at step " << step;
         EXPECT_EQ(other, it == model.end() ? std::string("unchanged") : it->second.second) << asked;
         // Ignoring case: the first entry in byte order that matches.

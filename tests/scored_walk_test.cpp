@@ -82,9 +82,30 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     // Words with repeated letters, capitals, accents (whose scores can pass 100), apostrophes,
     // and m and n (whose similarity is the highest of two different letters).
     std::vector<std::string> words;
-    const char* stems[] = {"accommodate", "receive", "separate", "definite", "necessary", "occasion", "Mnemonic",
-                           "mammon", "banana", "caf\xE9", "Caf\xC9", "na\xEF" "ve", "o'clock", "rhythm", "queue",
-                           "committee", "embarrass", "harass", "millennium", "misspell", "Nancy", "\xC9" "clair"};
+    const char* stems[] = {"accommodate",
+                           "receive",
+                           "separate",
+                           "definite",
+                           "necessary",
+                           "occasion",
+                           "Mnemonic",
+                           "mammon",
+                           "banana",
+                           "caf\xE9",
+                           "Caf\xC9",
+                           "na\xEF"
+                           "ve",
+                           "o'clock",
+                           "rhythm",
+                           "queue",
+                           "committee",
+                           "embarrass",
+                           "harass",
+                           "millennium",
+                           "misspell",
+                           "Nancy",
+                           "\xC9"
+                           "clair"};
     const char* endings[] = {"", "s", "d", "ly", "ness", "'s", "ing", "ment", "er", "est"};
     for (const char* s : stems)
         for (const char* e : endings) words.push_back(std::string(s) + e);
@@ -96,9 +117,10 @@ TEST(ScoredWalk, BoundedWalkBuildsTheListsOfTheFullWalk) {
     Reader r(clx), budgeted(clx, 1 << 20);
     ASSERT_EQ(r.result(), 0);
     ASSERT_EQ(budgeted.result(), 0);
-    const char* probes[] = {"acomodate", "recieve", "seperate", "definately", "neccessary", "ocasion", "nmemonic",
-                            "mamon", "bananna", "cafe", "CAFE", "naive", "oclock", "rythm", "que", "comittee",
-                            "embarass", "harrass", "milennium", "mispell", "nancy", "eclair", "x", "mn"};
+    const char* probes[] = {"acomodate", "recieve", "seperate", "definately", "neccessary", "ocasion",
+                            "nmemonic",  "mamon",   "bananna",  "cafe",       "CAFE",       "naive",
+                            "oclock",    "rythm",   "que",      "comittee",   "embarass",   "harrass",
+                            "milennium", "mispell", "nancy",    "eclair",     "x",          "mn"};
     std::vector<std::string> sorted = words;
     std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -100,7 +100,8 @@ TEST(Version, IsCutToTheBufferAndNulPadded) {
         GuardedBuffer buf(c.size);
         EXPECT_EQ(ORTH_Version(buf.data(), c.size), buf.data());
         EXPECT_EQ(buf.str(), c.expected) << c.size;
-        for (uint16_t i = static_cast<uint16_t>(std::strlen(c.expected)); i < c.size; ++i) EXPECT_EQ(buf.data()[i], '\0');
+        for (uint16_t i = static_cast<uint16_t>(std::strlen(c.expected)); i < c.size; ++i)
+            EXPECT_EQ(buf.data()[i], '\0');
         EXPECT_TRUE(buf.guardsIntact());
     }
     GuardedBuffer none(0);

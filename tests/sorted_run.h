@@ -28,7 +28,8 @@ struct SortedRun {
             offset.push_back(static_cast<uint32_t>(text.size()));
             length.push_back(static_cast<uint8_t>(w.size()));
             shared.push_back(n);
-            ascii.push_back(std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+            ascii.push_back(
+                std::all_of(w.begin(), w.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
             text += w;
             text += '\0';
         }

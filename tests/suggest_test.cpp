@@ -103,7 +103,8 @@ TEST(Suggest, StoredPossessivesGetNoSecondEnding) {
     suggestOptions(s, kTypo);  // stored as given, ending included
     makeLex(s, {{"tech's"}, {"techs"}});
     suggestOptions(s, kTypo | kStrip);
-    EXPECT_EQ(suggestions(s, "teh's", 9), (List{{"tech's", typo("teh's", "tech's")}, {"techs'", typo("teh's", "techs")}}));
+    EXPECT_EQ(suggestions(s, "teh's", 9),
+              (List{{"tech's", typo("teh's", "tech's")}, {"techs'", typo("teh's", "techs")}}));
 }
 
 TEST(Suggest, SplitsIntoTwoCorrectWordsOfTwoLettersOrMore) {
@@ -129,14 +130,15 @@ TEST_F(WithCompressed, DepthThresholds) {
         int16_t depth;
         std::vector<std::string> expected;
     } cases[] = {
-        {"dgo", 9, {"the"}},            // no edits: the memory scan fills the list
-        {"dgo", 10, {"do", "dog"}},     // deletion and transposition pass the check
-        {"cot", 10, {"the"}},           // no edit of cot is a word
-        {"cot", 29, {"the"}},           //
-        {"cot", 30, {"cat"}},           // c?t matches in the compressed lexicon
-        {"xyz", 30, {"the"}},           // nothing from the edits, then the memory scan
+        {"dgo", 9, {"the"}},         // no edits: the memory scan fills the list
+        {"dgo", 10, {"do", "dog"}},  // deletion and transposition pass the check
+        {"cot", 10, {"the"}},        // no edit of cot is a word
+        {"cot", 29, {"the"}},        //
+        {"cot", 30, {"cat"}},        // c?t matches in the compressed lexicon
+        {"xyz", 30, {"the"}},        // nothing from the edits, then the memory scan
     };
-    for (const auto& c : cases) EXPECT_EQ(words(suggestions(s, c.word, c.depth)), c.expected) << c.word << " " << c.depth;
+    for (const auto& c : cases)
+        EXPECT_EQ(words(suggestions(s, c.word, c.depth)), c.expected) << c.word << " " << c.depth;
     // Beyond 30 every lexicon is scanned, the compressed one included.
     std::vector<std::string> deep = words(suggestions(s, "cot", 31));
     EXPECT_NE(std::find(deep.begin(), deep.end(), "cats"), deep.end());
@@ -182,8 +184,8 @@ TEST(Suggest, EditsPassWhatTheCheckerAccepts) {
 
 TEST(Suggest, FullListRefusesAnEqualScoreAndTakesABetterOne) {
     Session s;
-    makeLex(s, {{"cat"}});                           // slot 0, scanned last
-    makeLex(s, {{"catq"}, {"cats"}, {"catz"}});      // slot 1, scanned first
+    makeLex(s, {{"cat"}});                       // slot 0, scanned last
+    makeLex(s, {{"catq"}, {"cats"}, {"catz"}});  // slot 1, scanned first
     suggestOptions(s, kTypo);
     ASSERT_EQ(typo("cat", "catq"), typo("cat", "catz"));
     EXPECT_EQ(suggestions(s, "cat", 9, 2), (List{{"cat", 100}, {"catq", typo("cat", "catq")}}));
@@ -297,7 +299,6 @@ TEST(Suggest, SessionAndMemoryFailures) {
     std::vector<std::string> own;
     for (const std::string& m : log.messages())
         if (m.rfind("ORTH_Suggest", 0) == 0) own.push_back(m);
-    EXPECT_EQ(own, (std::vector<std::string>{"ORTH_Suggest: bad session id -1",
-                                                        "ORTH_Suggest: bad session id 999",
-                                                        "ORTH_Suggest: out of memory", "ORTH_Suggest: Out of memory"}));
+    EXPECT_EQ(own, (std::vector<std::string>{"ORTH_Suggest: bad session id -1", "ORTH_Suggest: bad session id 999",
+                                             "ORTH_Suggest: out of memory", "ORTH_Suggest: Out of memory"}));
 }

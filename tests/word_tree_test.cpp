@@ -34,8 +34,7 @@ std::string describe(const std::vector<WordNode>& nodes) {
 
 TEST(WordTree, HasANodeForEachByteAWordAddsWithTheWordsBelowIt) {
     const orthtest::SortedRun run({"ab", "abc", "abd\xE9", "b"});
-    EXPECT_EQ(describe(run.nodes),
-              "a:2-4>5^~ ab:2-4>5*^< abc:3-3>3*~ abd:4-4>5^~ abd\xE9:4-4>5*^ b:1-1>6*~ ");
+    EXPECT_EQ(describe(run.nodes), "a:2-4>5^~ ab:2-4>5*^< abc:3-3>3*~ abd:4-4>5^~ abd\xE9:4-4>5*^ b:1-1>6*~ ");
 }
 
 TEST(WordTree, RunsThatMakeNoTreeHaveNoNodes) {

@@ -6,8 +6,8 @@
 namespace orth {
 
 struct BlockRecord {
-    char* text;            // NUL-terminated; null marks a free slot
-    int32_t size;          // bytes available for the text, NUL included
+    char* text;    // NUL-terminated; null marks a free slot
+    int32_t size;  // bytes available for the text, NUL included
     int32_t cursor;
     int16_t owned;         // 1 when text is the engine's copy
     int16_t splitPending;  // the reported word ended at a hyphen or apostrophe it was split at

@@ -142,8 +142,8 @@ bool trial(Context& ctx, const char* variant, const LexiconList& list, uint32_t 
            int32_t size, int16_t& result) {
     if (ctx.trialsLeft <= 0) return false;
     --ctx.trialsLeft;
-    result = variantsIn(ctx, variant, static_cast<int32_t>(strlen(variant)), list, options | ORTH_ALLOW_ACCENTED_CAPS_OPT,
-                        replacement, size);
+    result = variantsIn(ctx, variant, static_cast<int32_t>(strlen(variant)), list,
+                        options | ORTH_ALLOW_ACCENTED_CAPS_OPT, replacement, size);
     return !(result & ORTH_CHECK_MISSPELLED);
 }
 
@@ -450,7 +450,8 @@ T loadWordBytes(const char* p) {
             if (!lowerLetters(loadWordBytes<uint64_t>(rest + i))) return false;
         return lowerLetters(loadWordBytes<uint64_t>(rest + n - 8));
     }
-    if (n >= 4) return lowerLetters(loadWordBytes<uint32_t>(rest)) && lowerLetters(loadWordBytes<uint32_t>(rest + n - 4));
+    if (n >= 4)
+        return lowerLetters(loadWordBytes<uint32_t>(rest)) && lowerLetters(loadWordBytes<uint32_t>(rest + n - 4));
     for (int32_t i = 0; i < n; ++i)
         if (static_cast<unsigned char>(rest[i] - 'a') > 'z' - 'a') return false;
     return true;
@@ -465,9 +466,7 @@ T loadWordBytes(const char* p) {
 //
 // The options and the buffers are the same for every word of a text, so their part of the
 // question is asked once (mayLookOnly); the replacement is a usable buffer or null.
-bool mayLookOnly(uint32_t options) {
-    return (options & ORTH_REPORT_SPELLING_OPT) && !(options & kOtherIgnoreRules);
-}
+bool mayLookOnly(uint32_t options) { return (options & ORTH_REPORT_SPELLING_OPT) && !(options & kOtherIgnoreRules); }
 
 // The replacement of a word that needs none: the word itself, cut to the buffer.
 inline void replaceWithItself(const char* word, int32_t length, char* replacement, int32_t size) {
@@ -541,8 +540,7 @@ MainLookups mainLookups(const LexiconList& list, bool caseSensitive) {
 // Whether the main dictionary's answer for a plain word is the list's: no lexicon beside it
 // answers for the word, nor, for a capitalised word, for its lower-case form, which the checks
 // ask after it.
-inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t length, bool plain,
-                        bool caseSensitive) {
+inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t length, bool plain, bool caseSensitive) {
     if (lookups.besideCount == 0) return true;
     if (!plain || !lookups.noneBeside(word, length)) return false;
     if (!caseSensitive || !isUpper(word[0])) return true;
@@ -585,8 +583,8 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
 namespace {
 
 // checkOneWord less the plain words' short way.
-int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list, uint32_t options,
-                       char* replacement, int32_t size, int32_t* splitOffset) {
+int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
+                       int32_t size, int32_t* splitOffset) {
     Context ctx;
     ctx.base = nullptr;
     return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
@@ -671,11 +669,12 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
                 w.padded[0] = w.padded[1] = 0;
                 if (w.plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, w.padded);
             }
-            result = mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
-                             settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
-                                               replacement, replacementSize)
-                         ? 0
-                         : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+            result =
+                mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
+                        settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive, replacement,
+                                          replacementSize)
+                    ? 0
+                    : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         } else if (!lookOnly ||
                    !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
             result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);

@@ -96,8 +96,8 @@ struct QuickWord {
 
 #if defined(__SSE2__)
 // Sixteen ones and sixteen zeros: the sixteen bytes from kFirstBytes + 16 - n keep the first n.
-alignas(32) inline constexpr unsigned char kFirstBytes[32] = {
-    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+alignas(32) inline constexpr unsigned char kFirstBytes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // The bytes of v from low to high (ASCII), as 0xFF: one addition moves the range to the bottom
 // of the signed bytes, where one comparison finds it.
@@ -121,8 +121,7 @@ alignas(32) inline constexpr unsigned char kFirstBytes[32] = {
     if (n - 1 >= 15 || (beyond >> n) & 1) return false;
     const char end = p[n];
     if (end == '\'' || ((end == '.' || end == '-') && (n == 15 || ((alnumBits | beyond) >> (n + 1)) & 1))) return false;
-    const __m128i word =
-        _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - n)));
+    const __m128i word = _mm_and_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirstBytes + 16 - n)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer), word);  // with its NUL
     _mm_storeu_si128(reinterpret_cast<__m128i*>(w.padded), word);
     w.length = static_cast<int32_t>(n);

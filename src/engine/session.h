@@ -15,7 +15,7 @@ struct SessionRecord {
     SlotTable lexicons;  // LexiconSlot per lexicon id
     SlotTable blocks;    // BlockRecord per block id
     int16_t language;
-    void* compressor;    // state of a compression in progress, or null
+    void* compressor;  // state of a compression in progress, or null
     uint32_t options;
 };
 
@@ -39,8 +39,8 @@ public:
     CallFrame& operator=(const CallFrame&) = delete;
 
     int16_t session(int16_t sid, bool log = true);  // 0, or -2 (after its log line when log)
-    int16_t lexicon(int16_t lex);                 // 0, or -7 after its log line
-    int16_t block(int16_t blk, bool log = true);  // 0, or -16 (after its log line when log)
+    int16_t lexicon(int16_t lex);                   // 0, or -7 after its log line
+    int16_t block(int16_t blk, bool log = true);    // 0, or -16 (after its log line when log)
     // A fresh copy of the session's lexicon slots; false when it cannot be allocated.
     bool lexiconList(LexiconList& list) const;
     void leave();

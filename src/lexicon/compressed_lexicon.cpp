@@ -776,8 +776,8 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     }
     // Without room for them the segment is walked whole, which answers the same. The byte
     // arrays come last, with room after them for firstNotBelow's reads of sixteen at a time.
-    void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + 2 * (parts + 1) + subparts + 1) * sizeof(uint16_t) + runs +
-                           parts + subparts + kByteSearchSlack);
+    void* block = allocate(sizeof(SegmentJumps) + (runs + 1 + 2 * (parts + 1) + subparts + 1) * sizeof(uint16_t) +
+                           runs + parts + subparts + kByteSearchSlack);
     if (!block) return;
     auto* j = static_cast<SegmentJumps*>(block);
     j->data = d.data;
@@ -1158,8 +1158,18 @@ void closeCompressedLexicon(void* record) {
 }
 
 const LexiconOps kCompressedLexiconOps = {
-    openOp, nullptr, nullptr, nullptr, findCompressed, nullptr, closeCompressedLexicon, nullptr, nullptr, languageOf,
-    compressedSuggestPattern, compressedSuggestScored,
+    openOp,
+    nullptr,
+    nullptr,
+    nullptr,
+    findCompressed,
+    nullptr,
+    closeCompressedLexicon,
+    nullptr,
+    nullptr,
+    languageOf,
+    compressedSuggestPattern,
+    compressedSuggestScored,
 };
 
 }  // namespace orth

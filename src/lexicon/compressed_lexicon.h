@@ -51,15 +51,15 @@ inline int compareKeys(const SegmentKey& a, const SegmentKey& b) {
 // Where the words of a present segment begin, by the first two bytes after the key, so that a
 // look-up walks only the few words that can match instead of the segment from its start. A run is
 // the words that share their first tail byte; within it, a part is the words that share the second
-// as well, and within a part, a subpart the words that share the third. Made when the segment is loaded, and only for a segment that decodes without fault and
-// whose tails are in ascending order of their first two bytes, for which the shortened walk
-// answers as the whole walk does.
+// as well, and within a part, a subpart the words that share the third. Made when the segment is loaded, and only for a
+// segment that decodes without fault and whose tails are in ascending order of their first two bytes, for which the
+// shortened walk answers as the whole walk does.
 struct SegmentJumps {
     const unsigned char* data;  // the segment's bytes, which the offsets below point into
     uint16_t runCount;
     uint16_t partCount;
-    unsigned char* runByte;  // runCount: each run's first tail byte, ascending
-    uint16_t* runPart;       // runCount + 1: the index of each run's first part; partCount at the end
+    unsigned char* runByte;   // runCount: each run's first tail byte, ascending
+    uint16_t* runPart;        // runCount + 1: the index of each run's first part; partCount at the end
     unsigned char* partByte;  // partCount: each part's second tail byte (0 for a one-byte tail)
     uint16_t* partOffset;     // partCount + 1: where each part's first word begins; the length at the end
     uint16_t subpartCount;
@@ -96,7 +96,7 @@ struct SegmentDescriptor {
     uint32_t offset;      // from the index, relative to dataStart
     uint32_t lastUse;     // useClock at the last access; 0 until first use
     SegmentKey key;
-    bool jumpsPending;    // read along with another segment; its jumps are made at its first use
+    bool jumpsPending;  // read along with another segment; its jumps are made at its first use
     // The present segments form a list from the most to the least recently used, so eviction
     // takes the tail instead of searching every descriptor.
     SegmentDescriptor* newer;
@@ -152,7 +152,7 @@ struct CompressedLexicon {
     // From the first scored walk on: the key groups and one more whose first is segmentCount.
     KeyGroup* keyGroups;
     uint32_t keyGroupCount;
-    uint32_t keyTableMask;         // its size less one (a power of two, at least twice the count)
+    uint32_t keyTableMask;  // its size less one (a power of two, at least twice the count)
     uint32_t segmentCount;
     uint32_t dataStart;   // file offset of the segment data section's body
     int32_t cacheBudget;  // 0 or less: no limit
@@ -192,7 +192,8 @@ uint64_t loadBytes(const char* p) {
     T v;
     std::memcpy(&v, p, sizeof v);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    v = sizeof v == 8 ? static_cast<T>(__builtin_bswap64(v)) : static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(v)));
+    v = sizeof v == 8 ? static_cast<T>(__builtin_bswap64(v))
+                      : static_cast<T>(__builtin_bswap32(static_cast<uint32_t>(v)));
 #endif
     return v;
 }
@@ -251,7 +252,8 @@ constexpr uint64_t foundBit(bool caseSensitive) {
 // Whether the lexicon's remembered answers hold the word of length characters, padded by
 // paddedWord (read only when the lexicon remembers such a word), as found: no look-up is made,
 // and nothing changes.
-inline bool rememberedFound(const CompressedLexicon& lex, int32_t length, const uint64_t (&key)[2], bool caseSensitive) {
+inline bool rememberedFound(const CompressedLexicon& lex, int32_t length, const uint64_t (&key)[2],
+                            bool caseSensitive) {
     using namespace remembering;
     if (!remembers(lex, length)) return false;
     const uint64_t mask = knownBit(caseSensitive) | foundBit(caseSensitive);

@@ -1,8 +1,7 @@
-#include "lexicon/lexicon.h"
-
 #include <cstring>
 
 #include "lexicon/compressed_lexicon.h"
+#include "lexicon/lexicon.h"
 #include "lexicon/memory_lexicon.h"
 #include "lexicon/text_lexicon.h"
 #include "orth.h"

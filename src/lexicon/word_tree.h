@@ -17,16 +17,16 @@ struct WordNode {
 };
 constexpr uint32_t kNodeEndsWord = 1u << 31;  // the node's bytes are a word
 constexpr uint32_t kNodeNotPlain = 1u << 30;  // some word that begins with them has a byte above 0x7F
-constexpr uint32_t kNodeNarrows = 1u << 29;  // the shortest or longest is not that of the node above
-constexpr uint32_t kNodeForks = 1u << 28;    // more than one node lies right below it
+constexpr uint32_t kNodeNarrows = 1u << 29;   // the shortest or longest is not that of the node above
+constexpr uint32_t kNodeForks = 1u << 28;     // more than one node lies right below it
 constexpr uint32_t kNodeIndex = kNodeForks - 1;
 // The deepest a tree goes: a run with a longer word has none.
 constexpr int32_t kWordTreeDepth = 63;
 
 // The nodes of a run of words laid out as a segment's decoded words are (word i at text +
 // offset[i], length[i] bytes, sharing shared[i] with word i - 1, ascii[i] 1 when it has no byte
-// above 0x7F): one for each byte a word does not share with the word before it. 0 when the run makes no tree: a word longer than
-// kWordTreeDepth, or one no longer than what it shares (a word again, or out of order).
+// above 0x7F): one for each byte a word does not share with the word before it. 0 when the run makes no tree: a word
+// longer than kWordTreeDepth, or one no longer than what it shares (a word again, or out of order).
 uint32_t wordTreeSize(const uint8_t* length, const uint8_t* shared, uint32_t count);
 // Writes the wordTreeSize() nodes of a run that makes a tree.
 void buildWordTree(const char* text, const uint32_t* offset, const uint8_t* length, const uint8_t* shared,

@@ -33,10 +33,10 @@ constexpr FileHandle kInvalidFile = -1;
 enum class Seek { Begin, Current, End };
 
 FileHandle openForRead(const char* path);
-FileHandle createForWrite(const char* path);  // creates or truncates
-int32_t readFile(FileHandle file, void* buffer, int32_t count);   // bytes read; -1 on error
+FileHandle createForWrite(const char* path);                          // creates or truncates
+int32_t readFile(FileHandle file, void* buffer, int32_t count);       // bytes read; -1 on error
 int32_t writeFile(FileHandle file, const void* data, int32_t count);  // bytes written; -1 on error
-int32_t seekFile(FileHandle file, int32_t offset, Seek origin);  // new position; -1 on error
+int32_t seekFile(FileHandle file, int32_t offset, Seek origin);       // new position; -1 on error
 bool closeFile(FileHandle file);
 // Waits until the file's written bytes are on the disk itself, so that a file about to replace
 // another is complete there first.

@@ -175,7 +175,8 @@ bool temporaryFileName(const char* folder, char* out, size_t size) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unsigned n = sequence.fetch_add(1);
         const char* sep = (folder[0] && folder[std::strlen(folder) - 1] != '/') ? "/" : "";
-        int w = std::snprintf(out, size, "%s%sorth%05u_%u.tmp", folder, sep, static_cast<unsigned>(getpid()) % 100000u, n);
+        int w =
+            std::snprintf(out, size, "%s%sorth%05u_%u.tmp", folder, sep, static_cast<unsigned>(getpid()) % 100000u, n);
         if (w < 0 || static_cast<size_t>(w) >= size) return false;
         if (!fileExists(out)) return true;
     }

@@ -181,7 +181,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
 
 ScoreState KeyScorer::comparedState(uint32_t packed) const {
     const char key[kKeyBytes + 1] = {static_cast<char>(packed >> 16), static_cast<char>(packed >> 8),
-                                      static_cast<char>(packed), 0};
+                                     static_cast<char>(packed), 0};
     // The first step reads the first two bytes of each only, and sorted keys come in runs that
     // share theirs: it is taken once for the run.
     ScoreState s = 0;
@@ -393,11 +393,9 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
         firstHigh_ = shared;
         while (firstHigh_ < length && static_cast<unsigned char>(candidate[firstHigh_]) < 0x80) ++firstHigh_;
     }
-    if (floor >= 0 && wordAscii_ && firstHigh_ == length)
-        return compare<true>(candidate, length, shared, floor);
+    if (floor >= 0 && wordAscii_ && firstHigh_ == length) return compare<true>(candidate, length, shared, floor);
     return compare<false>(candidate, length, shared, floor);
 }
-
 
 bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast) {
     if (!typographical_ || !incremental_) return false;

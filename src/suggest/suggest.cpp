@@ -29,7 +29,7 @@ bool hasPossessiveEnding(const char* candidate) {
 }
 
 struct Search {
-    const char* word;  // the caller's word, as given
+    const char* word;         // the caller's word, as given
     char w[kWordBufferSize];  // the word without its possessive ending, at most 63 characters
     int32_t length;
     int16_t depth;

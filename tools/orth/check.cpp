@@ -166,11 +166,11 @@ int checkInput(Session& session, const Settings& settings, const std::string& fi
     // Mark-up can run over a line break, and the engine follows it only within one call: then
     // the input is read whole.
     const bool markup = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
-    std::string raw;     // read and not yet converted
+    std::string raw;      // read and not yet converted
     size_t unbroken = 0;  // how many of raw's first bytes are known to hold no line break
-    std::string utf8;    // the original from the walker's position on
-    std::string text;    // the conversion, from character `origin` on
-    std::string held;    // what the input's problems print
+    std::string utf8;     // the original from the walker's position on
+    std::string text;     // the conversion, from character `origin` on
+    std::string held;     // what the input's problems print
     std::optional<Walker> walker;
     size_t origin = 0;
     size_t total = 0;
