@@ -157,13 +157,26 @@ void folderOf(const char* path, char* out, size_t size) {
         copyCut(out, size, path, static_cast<size_t>(slash - path));
 }
 
+// The folder and the folders above it that are missing (the user's configuration folder may
+// not exist yet).
+bool makeFolders(char* folder) {
+    for (char* p = folder + 1; *p; ++p) {
+        if (*p != '/') continue;
+        *p = '\0';
+        const bool made = fileExists(folder) || ::mkdir(folder, 0700) == 0;
+        *p = '/';
+        if (!made) return false;
+    }
+    return ::mkdir(folder, 0700) == 0;
+}
+
 // Writes the new contents beside the file and renames them over it.
 bool replaceWhole(const char* path, const char* bytes, size_t size) {
     char folder[4096], temp[4200];
     folderOf(path, folder, sizeof folder);
     struct stat st {};
     bool existed = ::stat(path, &st) == 0;
-    if (!fileExists(folder) && ::mkdir(folder, 0700) != 0) return false;
+    if (!fileExists(folder) && !makeFolders(folder)) return false;
     if (!temporaryFileName(folder, temp, sizeof temp)) return false;
     FileHandle f = createForWrite(temp);
     if (f == kInvalidFile) return false;
