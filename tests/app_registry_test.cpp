@@ -8,8 +8,8 @@
 
 using namespace orthtest;
 using namespace orth::app;
-using orth::platform::RegistryRoot;
 using orth::platform::registryRead;
+using orth::platform::RegistryRoot;
 using orth::platform::registryWriteText;
 
 namespace {

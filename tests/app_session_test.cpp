@@ -33,9 +33,13 @@ protected:
         fs::create_directories(dir.file("M"));
         writeBytes(dir.file("U/a.tlx"), tlx("alpha\r\n"));
         writeBytes(dir.file("U/b.tlx"), tlx("beta\r\n"));
-        compressWords(std::vector<std::string>{"cat", "dog"}, dir.file("M/words.txt"), dir.file("M/main.clx"));
+        compressWords(std::vector<std::string>{"cat", "dog"}, in("M", "words.txt"), in("M", "main.clx"));
     }
-    std::string u(const char* name) const { return dir.file(std::string("U/") + name); }
+    // name in one of the scratch folders, joined as the layer joins a folder and a name.
+    std::string in(const char* folder, const std::string& name) const {
+        return dir.file(folder) + orth::platform::pathSeparator() + name;
+    }
+    std::string u(const std::string& name) const { return in("U", name); }
 };
 
 #ifndef _WIN32
@@ -89,7 +93,7 @@ TEST_F(ManagedSessionTest, LexiconsOpenInTheirOrderAndSettingsApply) {
     EXPECT_EQ(ORTH_GetLexId("a.tlx"), 1);  // a bare name is found in the user folder
     EXPECT_EQ(ORTH_GetLexId(u("B.TLX").c_str()), 2);
     const ManagedSession& ms = managedSession();
-    EXPECT_EQ(findMainLexiconId(ms, dir.file("M/main.clx").c_str()), 3);
+    EXPECT_EQ(findMainLexiconId(ms, in("M", "main.clx").c_str()), 3);
     EXPECT_EQ(ORTH_GetLexId("missing.tlx"), ORTH_FILE_OPEN_ERR);
     EXPECT_TRUE(optionOn(ms, ORTH_IGNORE_CAPPED_WORDS_OPT));
     EXPECT_FALSE(optionOn(ms, ORTH_CASE_SENSITIVE_OPT));
@@ -110,7 +114,7 @@ TEST_F(ManagedSessionTest, LexiconsOpenInTheirOrderAndSettingsApply) {
 // "UserLexPath" absent: user lexicons are looked for in the main folder. A missing one is
 // logged and left out; the rest opens.
 TEST_F(ManagedSessionTest, AMissingUserLexiconIsLoggedAndInitialisationSucceeds) {
-    fs::copy_file(u("a.tlx"), dir.file("M/a.tlx"));
+    fs::copy_file(u("a.tlx"), in("M", "a.tlx"));
     useSettings("UserLexFiles=a.tlx,gone.tlx\r\nMainLexPath=" + dir.file("M") + "\r\n");
     EXPECT_GE(ORTH_GetSid(), 0);
     const std::string gone = dir.file("M") + orth::platform::pathSeparator() + "gone.tlx";
@@ -158,7 +162,7 @@ TEST_F(ManagedSessionTest, SettersOfListsAndFoldersShutDownAndTheNextCallSeesThe
     EXPECT_TRUE(optionOn(managedSession(), ORTH_SPLIT_WORDS_OPT));
     // b.tlx is not in M, the user folder now; the main dictionary is.
     EXPECT_EQ(ORTH_GetLexId("b.tlx"), ORTH_FILE_OPEN_ERR);
-    EXPECT_EQ(findMainLexiconId(managedSession(), dir.file("M/main.clx").c_str()), 1);
+    EXPECT_EQ(findMainLexiconId(managedSession(), in("M", "main.clx").c_str()), 1);
     ASSERT_EQ(ORTH_SetUserLexPath(dir.file("U").c_str()), 0);
     EXPECT_EQ(ORTH_GetLexId("b.tlx"), 1);
     EXPECT_EQ(getter(ORTH_GetUserLexFiles), "b.tlx");
@@ -260,7 +264,7 @@ TEST_F(ManagedSessionTest, TheLexiconSetOperations) {
     EXPECT_EQ(userLexiconPath(ms, 2), nullptr);
     EXPECT_EQ(userLexiconPath(ms, -1), nullptr);
     // A list that would grow beyond 1023 characters.
-    const std::string longPath = u(std::string(1000, 'x').c_str());
+    const std::string longPath = u(std::string(1000, 'x'));
     EXPECT_EQ(addUserLexiconFile(ms, longPath.c_str()), ORTH_LIST_TOO_LONG_ERR);
     EXPECT_EQ(userLexiconCount(ms), 2);
     // A word into a file that is not in the list: opened, added, closed again.
@@ -270,9 +274,9 @@ TEST_F(ManagedSessionTest, TheLexiconSetOperations) {
     EXPECT_EQ(ORTH_CheckWord(ms.sessionId, "psi", nullptr, 0), ORTH_CHECK_MISSPELLED);
     EXPECT_EQ(deleteWordFromLexiconFile(ms, dir.file("other.tlx").c_str(), "omega"), 0);
     EXPECT_EQ(readBytes(dir.file("other.tlx")).find("omega"), std::string::npos);
-    EXPECT_EQ(addWordToLexiconFile(ms, dir.file("none/x.tlx").c_str(), "psi", ORTH_IGNORE_ACTION, nullptr),
+    EXPECT_EQ(addWordToLexiconFile(ms, in("none", "x.tlx").c_str(), "psi", ORTH_IGNORE_ACTION, nullptr),
               ORTH_FILE_OPEN_ERR);
-    EXPECT_TRUE(logHas("-4 error opening " + dir.file("none/x.tlx")));
+    EXPECT_TRUE(logHas("-4 error opening " + in("none", "x.tlx")));
     // A word into an open user lexicon goes through it.
     EXPECT_EQ(addWordToLexiconFile(ms, u("b.tlx").c_str(), "gamma", ORTH_IGNORE_ACTION, nullptr), 0);
     EXPECT_EQ(ORTH_CheckWord(ms.sessionId, "gamma", nullptr, 0), 0);

@@ -232,6 +232,10 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
     FileText t;
     if (!readWhole(file, t)) return false;
     Found r = find(t, section, key);
+    // A value that is already there as it would be written leaves the file alone: shutting down
+    // writes every option key, most of them unchanged, and each write is a whole file synced.
+    if (r.key && r.valueTo - r.valueFrom == valueLength && std::memcmp(t.bytes + r.valueFrom, value, valueLength) == 0)
+        return true;
     // Lines go in with the file's own line end.
     const char* eol = "\n";
     if (t.size) {
