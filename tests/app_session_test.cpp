@@ -15,7 +15,7 @@ namespace {
 
 std::string tlx(const std::string& lines) { return "#LID 24941\r\n" + lines; }
 
-std::string getter(void (*get)(char*, uint16_t)) {
+std::string getter(decltype(&ORTH_GetHelpFile) get) {
     char out[1100];
     std::memset(out, 'x', sizeof out);
     get(out, sizeof out);
@@ -137,7 +137,7 @@ TEST_F(ManagedSessionTest, SettersOfListsAndFoldersShutDownAndTheNextCallSeesThe
     useSettings("UserLexPath=" + dir.file("U") + "\r\nUserLexFiles=a.tlx\r\n");
     EXPECT_EQ(ORTH_GetLexId("b.tlx"), ORTH_FILE_OPEN_ERR);
     struct Case {
-        int16_t (*set)(const char*);
+        decltype(&ORTH_SetUserLexFiles) set;
         const char* key;
         std::string value;
         std::string log;
@@ -206,9 +206,9 @@ TEST_F(ManagedSessionTest, WhileADialogIsOpenTheSettersRefuse) {
     ASSERT_EQ(ensureInitialised(), 0);
     const std::string before = readBytes(ini());
     appState().dialogActive = true;
-    int16_t (*setters[])(const char*) = {ORTH_SetHelpFile,        ORTH_SetMainLexFiles, ORTH_SetMainLexPath,
-                                         ORTH_SetUserLexFiles,    ORTH_SetUserLexPath,  ORTH_SetSelUserLexFile,
-                                         ORTH_SetStringTableName, ORTH_SetIniFile,      ORTH_SetRegTreeName};
+    decltype(&ORTH_SetHelpFile) setters[] = {ORTH_SetHelpFile,        ORTH_SetMainLexFiles, ORTH_SetMainLexPath,
+                                             ORTH_SetUserLexFiles,    ORTH_SetUserLexPath,  ORTH_SetSelUserLexFile,
+                                             ORTH_SetStringTableName, ORTH_SetIniFile,      ORTH_SetRegTreeName};
     for (auto set : setters) EXPECT_EQ(set("x"), ORTH_BUSY_ERR);
     EXPECT_EQ(ORTH_ResetLex(), ORTH_BUSY_ERR);
     EXPECT_TRUE(appState().initialised);

@@ -249,7 +249,7 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
     if (!out) return false;
     size_t n = 0;
     auto put = [&](const char* p, size_t k) {
-        std::memcpy(out + n, p, k);
+        if (k) std::memcpy(out + n, p, k);
         n += k;
     };
     auto putKeyLine = [&]() {
@@ -285,13 +285,15 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
 }
 
 void fallbackSettingsFile(const char*, char* out, size_t size) {
-    char config[4096] = "";
-    if (!environmentVariable("XDG_CONFIG_HOME", config, sizeof config) || config[0] != '/') {
-        char home[4096] = "";
-        if (!environmentVariable("HOME", home, sizeof home) || !home[0]) std::snprintf(home, sizeof home, ".");
-        std::snprintf(config, sizeof config, "%s/.config", home);
+    // $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be ignored), else
+    // $HOME/.config.
+    char base[4096] = "";
+    const char* below = "/orth/orth.ini";
+    if (!environmentVariable("XDG_CONFIG_HOME", base, sizeof base) || base[0] != '/') {
+        if (!environmentVariable("HOME", base, sizeof base) || !base[0]) std::snprintf(base, sizeof base, ".");
+        below = "/.config/orth/orth.ini";
     }
-    std::snprintf(out, size, "%s/orth/orth.ini", config);
+    std::snprintf(out, size, "%s%s", base, below);
 }
 
 bool hasRegistry() { return false; }
