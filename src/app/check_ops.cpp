@@ -30,13 +30,6 @@ const OptionKey kOptionKeys[17] = {
 
 namespace {
 
-void copyCut(char* out, size_t size, const char* text) {
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 int16_t clamp(int16_t value, int16_t low, int16_t high) { return value < low ? low : value > high ? high : value; }
 
 // Where the engine may start reading for a check at the cursor: just before the word in front

@@ -18,14 +18,6 @@ namespace {
 ManagedSession gSession;
 AppState gState;
 
-void copyCut(char* out, size_t size, const char* text) {
-    if (size == 0) return;
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 void freeLists(ManagedSession& ms) {
     slotFree(ms.undoStack);
     slotFree(ms.suggestions);
