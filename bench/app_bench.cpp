@@ -46,6 +46,16 @@ struct Settings {
     fs::path folder;
 };
 
+// The first 100 KB of the English text, repeated to the size asked for: every size then has the
+// same kind of text and the same share of problems, so times compare by length alone.
+std::string workingText(int64_t size) {
+    static const std::string piece = englishText(100 << 10).substr(0, 100 << 10);
+    std::string text;
+    while (static_cast<int64_t>(text.size()) < size) text += piece;
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+
 Settings& settings() {
     static Settings s;
     return s;
@@ -69,8 +79,7 @@ BENCHMARK(BM_FirstUse)->Unit(benchmark::kMillisecond);
 void BM_WholeCheckIgnoringEveryProblem(benchmark::State& state) {
     settings();
     if (ensureInitialised() != 0) state.SkipWithError("first use failed");
-    static const std::string whole = englishText(1 << 20);
-    const std::string text = whole.substr(0, std::min(whole.size(), static_cast<size_t>(state.range(0))));
+    const std::string text = workingText(state.range(0));
     ManagedSession& ms = managedSession();
     int64_t reports = 0;
     for (auto _ : state) {
@@ -93,8 +102,7 @@ BENCHMARK(BM_WholeCheckIgnoringEveryProblem)->Arg(100 << 10)->Arg(1 << 20)->Unit
 void BM_WholeTextAtEveryCall(benchmark::State& state) {
     settings();
     if (ensureInitialised() != 0) state.SkipWithError("first use failed");
-    static const std::string whole = englishText(1 << 20);
-    const std::string text = whole.substr(0, std::min(whole.size(), static_cast<size_t>(state.range(0))));
+    const std::string text = workingText(state.range(0));
     const int16_t sid = managedSession().sessionId;
     for (auto _ : state) {
         int32_t cursor = 0;
