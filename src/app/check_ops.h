@@ -26,6 +26,8 @@
 //     }
 //     const char* result = workingText(ms);          // read the checked text back
 //
+// The working text belongs to the session: read it with workingText(), change it only through
+// these operations (they keep its length, so that no step measures the whole text again).
 // Each resume hands the engine the text from just before the previous word (the engine needs
 // that much to see a doubled word), not the whole text, so a whole check takes time linear in
 // the text's length. Results are 16-bit unless stated; no operation throws.
