@@ -282,6 +282,23 @@ TEST_F(CheckOperations, SuggestionsDeepenForTheSameWord) {
     EXPECT_EQ(currentDepth(ms), 1);
 }
 
+TEST_F(CheckOperations, OnlySuggestionsNearTheBestAreKept) {
+    const int16_t returned[] = {95, 80, 74, 40};
+    struct Case {
+        int16_t range;
+        std::vector<int16_t> kept;
+    } cases[] = {{20, {95, 80}}, {10, {95}}, {100, {95, 80, 74}}};
+    for (const Case& c : cases) {
+        setScoreRange(ms, c.range);
+        std::vector<int16_t> kept;
+        for (int16_t score : returned) {
+            if (!keptSuggestion(ms, returned[0], score)) break;
+            kept.push_back(score);
+        }
+        EXPECT_EQ(kept, c.kept) << "range " << c.range;
+    }
+}
+
 // The list keeps the suggestions of at least the minimum score that lie within the score range
 // of the best, in the engine's order.
 TEST_F(CheckOperations, SuggestionsCloseToTheBestReachTheUser) {

@@ -171,12 +171,12 @@ TEST_F(ManagedSessionTest, SettersOfListsAndFoldersShutDownAndTheNextCallSeesThe
 
 TEST_F(ManagedSessionTest, TheOtherSettersWriteAtOnce) {
     useSettings();
-    EXPECT_EQ(ORTH_SetMinSuggestDepth(0), 0);
-    EXPECT_EQ(ORTH_GetMinSuggestDepth(), 1);
-    EXPECT_EQ(setting("MinSuggestDepth"), "0");
     EXPECT_EQ(ORTH_SetMinSuggestDepth(250), 0);
     EXPECT_EQ(ORTH_GetMinSuggestDepth(), 100);
     EXPECT_EQ(setting("MinSuggestDepth"), "250");
+    EXPECT_EQ(ORTH_SetMinSuggestDepth(0), 0);
+    EXPECT_EQ(ORTH_GetMinSuggestDepth(), 1);
+    EXPECT_EQ(setting("MinSuggestDepth"), "0");
     EXPECT_EQ(ORTH_SetAutoCorrect(0), 0);
     EXPECT_EQ(setting("AutoCorrect"), "0");
     EXPECT_GE(ORTH_SetDialogOrigin(-10, 20), 0);
@@ -193,10 +193,10 @@ TEST_F(ManagedSessionTest, TheOtherSettersWriteAtOnce) {
     EXPECT_EQ(getter(ORTH_GetSelUserLexFile), "a.tlx");
     EXPECT_EQ(getter(ORTH_GetStringTableName), "Deutsch");
     EXPECT_EQ(getter(ORTH_GetUserLexPath), "");  // no default from the main folder here
-    // A later process reads the depth kept within 1 to 100 and does not fix the origin.
+    // A later process reads the depth as 1 and does not fix the origin.
     saveAndShutDown();
     appState().originFixed = false;
-    EXPECT_EQ(ORTH_GetMinSuggestDepth(), 100);
+    EXPECT_EQ(ORTH_GetMinSuggestDepth(), 1);
     EXPECT_FALSE(appState().originFixed);
     EXPECT_EQ(appState().dialogOriginX, -10);
 }

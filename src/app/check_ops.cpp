@@ -266,7 +266,7 @@ void suggestFor(ManagedSession& ms, const char* word) {
         slotClear(ms.suggestions);
         const char* p = words;
         for (int32_t i = 0; i < maximum && *p; ++i, p += std::strlen(p) + 1) {
-            if (scores[i] < ms.minimumScore || scores[0] - scores[i] > ms.scoreRange) break;
+            if (!keptSuggestion(ms, scores[0], scores[i])) break;
             Suggestion s{};
             copyCut(s.word, sizeof s.word, p);
             s.score = scores[i];
@@ -277,6 +277,10 @@ void suggestFor(ManagedSession& ms, const char* word) {
     }
     release(words);
     release(scores);
+}
+
+bool keptSuggestion(const ManagedSession& ms, int16_t best, int16_t score) {
+    return score >= ms.minimumScore && best - score <= ms.scoreRange;
 }
 
 int32_t suggestionCount(const ManagedSession& ms) { return ms.suggestions.count; }

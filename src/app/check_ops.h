@@ -104,6 +104,9 @@ int16_t changeAll(ManagedSession& ms);
 // Fills the list for the word, searching deeper on each further call for the same word; only
 // suggestions of at least the minimum score and within the score range of the best are kept.
 void suggestFor(ManagedSession& ms, const char* word);
+// Whether a suggestion of this score is kept beside the best one (of score `best`): at least
+// the minimum score, and no further below the best than the score range.
+bool keptSuggestion(const ManagedSession& ms, int16_t best, int16_t score);
 int32_t suggestionCount(const ManagedSession& ms);
 // Entry i, or null for a bad index.
 const Suggestion* suggestionAt(const ManagedSession& ms, int32_t i);
