@@ -454,17 +454,13 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // Keys are scored against the word's first three characters; a segment whose key scores
     // below the threshold is never read.
     const KeyFilter filter(word, depth, score);
-    // The segment of the word's own first three characters holds most of its closest words, and
-    // a walk in index order may come to it last. Scored first, into a copy of the list, it gives a
-    // floor that the list will end at or above, as the walk offers those words again with the same
-    // scores. A walk that refuses every word below that floor from the start then ends with the
-    // list of the walk that refuses none: such a word could only have stayed for a while, to be
-    // pushed out by better ones, and the words at or above the floor come and go as they would
-    // have, equal scores in their order of arrival. One case alone tells the two apart: an entry
-    // below the floor, there before the walk, whose spelling the walk offers at or above it; the
-    // full walk may push the entry out first and take the word, where the other would keep the
-    // entry longer and refuse the word as a duplicate. That case, and a segment that cannot be
-    // read (where the full walk stops with the list as it stands then), are left to the full walk.
+    // The segment of the word's own first three characters holds most of its closest words:
+    // scored first, into a copy of the list, it gives a floor the list will end at or above, and
+    // the walk then rejects every word below it from the start. An entry already in the list
+    // below that floor whose word the walk would offer above it, and a segment that cannot be
+    // read, are left to the full walk. Invariant: the list equals the full walk's. Enforced by
+    // ScoredWalk.BoundedWalkBuildsTheListsOfTheFullWalk and
+    // ScoredWalk.ListsThatStartWithEntriesEndAsEveryWordMakesThem.
     Suggestion ahead[kAheadCapacity];
     const int bound = floorAhead(lexicon, word, filter, list, ahead);
     bool pruned = bound > 1;
