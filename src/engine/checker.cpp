@@ -4,7 +4,7 @@
 
 #include "engine/char_table.h"
 #include "engine/scanner.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "orth.h"
 
 namespace orth {
@@ -507,6 +507,7 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
 struct MainLookups {
     static constexpr int32_t kMostBeside = 4;
     CompressedLexicon* main = nullptr;
+    const AnswerCache* answers = nullptr;  // the main dictionary's, when it keeps one
     const LexiconSlot* beside[kMostBeside] = {};
     int32_t besideCount = 0;
 
@@ -525,6 +526,7 @@ MainLookups mainLookups(const LexiconList& list, bool caseSensitive) {
         const LexiconSlot& slot = list.slots[i];
         if (slot.kind == CompressedLexiconKind && !m.main) {
             m.main = static_cast<CompressedLexicon*>(slot.record);
+            m.answers = answerCacheOf(*m.main);
         } else if (holdsNoWords(slot)) {
             continue;
         } else if (caseSensitive && (slot.kind == MemoryLexiconKind || slot.kind == TextLexiconKind) &&
@@ -553,9 +555,10 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
 // look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
 // paddedWord makes it (read only for a word short enough to be remembered).
-[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const char* word, int32_t length,
-                                                     bool plain, const uint64_t (&padded)[2], bool caseSensitive,
-                                                     char* replacement, int32_t size) {
+[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const AnswerCache* answers,
+                                                     const char* word, int32_t length, bool plain,
+                                                     const uint64_t (&padded)[2], bool caseSensitive, char* replacement,
+                                                     int32_t size) {
     if (!plain) return false;
     replaceWithItself(word, length, replacement, size);
     // A capitalised word is correct when it is found as it stands or in lower case. The main
@@ -567,10 +570,10 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
     if (capitalised) {
         // A plain word's capital is an ASCII letter, the first byte of padded.
         const uint64_t loweredPadded[2] = {padded[0] | 0x20, padded[1]};
-        if (rememberedFound(main, length, loweredPadded, caseSensitive)) return true;
+        if (answers && cachedAsFound(*answers, length, loweredPadded, caseSensitive)) return true;
     }
     // The word asked for last in its set answers in place; another look-up is made in a call.
-    const int answer = answerAtFront(main, length, padded, caseSensitive);
+    const int answer = answers ? cachedAnswer(*answers, length, padded, caseSensitive) : -1;
     if (answer > 0 || (answer < 0 && findCompressedWord(main, word, length, caseSensitive) > 0)) return true;
     if (!capitalised) return false;
     char lowered[kWordBufferSize];
@@ -667,12 +670,12 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
             if (!cutQuickly) {
                 w.plain = plainWord(wordBuffer, scanned);
                 w.padded[0] = w.padded[1] = 0;
-                if (w.plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, w.padded);
+                if (w.plain && scanned < kCachedWordSize) paddedWord(wordBuffer, scanned, w.padded);
             }
             result =
                 mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
-                        settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive, replacement,
-                                          replacementSize)
+                        settlePlainInMain(*main, lookups.answers, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
+                                          replacement, replacementSize)
                     ? 0
                     : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
         } else if (!lookOnly ||

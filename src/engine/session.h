@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/block.h"
+#include "engine/lexicon_slots.h"
 #include "engine/lock.h"
 #include "engine/slot_table.h"
-#include "lexicon/lexicon.h"
 
 namespace orth {
 
@@ -57,5 +57,10 @@ private:
 };
 
 void releaseLexiconList(LexiconList& list);
+
+// The table of sessions, made by the first ORTH_OpenSession and never released: false when it
+// cannot be made. Used under the lock only.
+bool sessionTableReady();
+SlotTable& sessionTable();
 
 }  // namespace orth

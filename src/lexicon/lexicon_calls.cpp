@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/scanner.h"
 #include "engine/session.h"
+#include "lexicon/compressed_format.h"
 #include "lexicon/lexicon.h"
 #include "orth.h"
 #include "platform/platform.h"
@@ -54,11 +55,10 @@ int32_t allocateLexiconSlot(SlotTable& table) {
 }  // namespace
 
 int32_t detectLexiconKind(const char* path) {
-    static const unsigned char kCompressedMagic[4] = {0x57, 0x00, 0x05, 0x01};
     unsigned char head[260];
     int32_t n = readFileStart(path, head, 4);
     if (n < 0) return ORTH_FILE_OPEN_ERR;
-    if (n == 4 && std::memcmp(head, kCompressedMagic, 4) == 0) return CompressedLexiconKind;
+    if (n == 4 && std::memcmp(head, kCompressedMagicBytes, 4) == 0) return CompressedLexiconKind;
     n = readFileStart(path, head, 260);
     if (n < 0) return ORTH_FILE_OPEN_ERR;
     if (n == 260) {
