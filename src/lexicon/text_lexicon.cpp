@@ -1,5 +1,6 @@
 #include "lexicon/text_lexicon.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -24,10 +25,8 @@ constexpr int32_t kWordLength = 63;
 constexpr size_t kTempNameSize = kLexiconPathSize + 64;
 constexpr int32_t kCopyChunk = 256;
 
-int64_t modificationTime(const char* path) {
-    int64_t seconds = 0;
-    return platform::fileModificationTime(path, &seconds) ? seconds : 0;
-}
+constexpr unsigned kDefaultLockWaitMs = 10000;
+std::atomic<unsigned> lockWaitMs{kDefaultLockWaitMs};
 
 bool copyPath(char (&out)[kLexiconPathSize], const char* path) {
     size_t n = std::strlen(path);
@@ -41,17 +40,34 @@ bool isSeparator(char c) {
     return c == '/' || c == sep || (sep == '\\' && c == ':');
 }
 
-// A fresh name in the lexicon's own folder: the replace that ends a save then stays on one
-// volume, where it can be done in one step.
-bool temporaryNameBeside(const char* path, char* out, size_t size) {
-    char folder[kLexiconPathSize];
+// The folder part of a path, its last separator included ("" for a bare name).
+void folderOf(const char* path, char (&folder)[kLexiconPathSize]) {
     size_t end = 0;
     for (size_t i = 0; path[i]; ++i)
         if (isSeparator(path[i])) end = i + 1;
     std::memcpy(folder, path, end);
     folder[end] = '\0';
+}
+
+// A fresh name in the lexicon's own folder: the replace that ends a save then stays on one
+// volume, where it can be done in one step.
+bool temporaryNameBeside(const char* path, char* out, size_t size) {
+    char folder[kLexiconPathSize];
+    folderOf(path, folder);
     out[0] = '\0';
     return platform::temporaryFileName(folder, out, size);
+}
+
+// Why the file cannot hold an entry as given, or null. A line that begins with '#' is a
+// comment (or, first, the header), the word ends at the first TAB, and CR LF ends the line;
+// a plain word list has no empty entries.
+const char* unholdable(const char* word, const char* otherWord) {
+    auto breaksLine = [](const char* text) { return std::strpbrk(text, "\t\r\n") != nullptr; };
+    if (!word[0]) return "the word is empty";
+    if (word[0] == '#') return "the word begins with '#'";
+    if (breaksLine(word)) return "the word holds a TAB, CR or LF";
+    if (otherWord && breaksLine(otherWord)) return "the other word holds a TAB, CR or LF";
+    return nullptr;
 }
 
 // One entry line as read. Sound readings of what the format leaves open:
@@ -233,9 +249,11 @@ int16_t loadTextLexicon(TextLexicon& lex, BufferedFile& file, bool merge) {
     return 0;
 }
 
-int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntries) {
+int16_t saveTextLexicon(const TextLexicon& lex, const SaveTarget& target, bool* replaced, const char* without,
+                        bool noEntries) {
+    *replaced = false;
     char temp[kTempNameSize];
-    if (!temporaryNameBeside(lex.path, temp, sizeof temp)) {
+    if (!temporaryNameBeside(target.file, temp, sizeof temp)) {
         writeLog("Can't open %s for writing", temp[0] ? temp : lex.path);
         return ORTH_FILE_ACCESS_ERR;
     }
@@ -246,8 +264,10 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
         writeLog("Can't open %s for writing", temp);
         return ORTH_FILE_ACCESS_ERR;
     }
-    bool written = true;
-    if (!lex.noHeader) {
+    // The mode first, before any word is in it: a private dictionary's words are never
+    // readable by others, not even in the temporary file.
+    bool written = platform::copyFileAttributes(target.state, temp);
+    if (written && !lex.noHeader) {
         char header[16];
         std::snprintf(header, sizeof header, "#LID %d", static_cast<int>(lex.words.languageId));
         written = f->writeLine(header) >= 0;
@@ -268,15 +288,29 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
         platform::removeFile(temp);
         return ORTH_FILE_WRITE_ERR;
     }
-    if (platform::replaceFile(temp, lex.path)) return 0;
-    return copyOver(temp, lex.path);
+    // A file of several names keeps them all only when it is rewritten in place: the copy,
+    // which leaves the temporary file until the lexicon file is complete again.
+    if (target.state.links <= 1 && platform::replaceFile(temp, target.file)) {
+        *replaced = true;
+        char folder[kLexiconPathSize];
+        folderOf(target.file, folder);
+        // Until the folder is on the disk, a power loss could bring the old file back.
+        if (!platform::syncFolder(folder)) {
+            writeLog("%s: can't sync the folder", target.file);
+            return ORTH_FILE_WRITE_ERR;
+        }
+        return 0;
+    }
+    int16_t result = copyOver(temp, target.file);
+    *replaced = result == 0;
+    return result;
 }
 
-int16_t reloadIfChanged(TextLexicon& lex) {
-    int64_t changed = modificationTime(lex.path);
-    if (changed <= lex.timeStamp) return 0;
+int16_t reloadIfChanged(TextLexicon& lex, const SaveTarget& target) {
+    // A file that is gone holds no words to merge; the save makes it anew.
+    if (!target.state.exists || platform::sameFileState(target.state, lex.known)) return 0;
     int16_t failure;
-    BufferedFile* f = openFile(lex.path, false, failure);
+    BufferedFile* f = openFile(target.file, false, failure);
     if (!f) {
         if (failure) return failure;
         writeLog("%s: Can't open", lex.path);
@@ -285,9 +319,77 @@ int16_t reloadIfChanged(TextLexicon& lex) {
     int16_t result = loadTextLexicon(lex, *f, true);
     closeBufferedFile(f);
     if (result != 0) return result;
-    lex.timeStamp = changed;
+    lex.known = target.state;
     return 0;
 }
+
+namespace {
+
+// Takes the writer lock of the lexicon's file, refuses a file that a save must not replace,
+// and merges another writer's change. On success the caller owns target.lock and ends the
+// change with finishChange.
+int16_t beginChange(TextLexicon& lex, SaveTarget& target, bool merge = true) {
+    target.lock = platform::kNoFileLock;
+    if (!platform::resolveLinks(lex.path, target.file, sizeof target.file)) {
+        writeLog("%s: can't follow the link", lex.path);
+        return ORTH_FILE_ACCESS_ERR;
+    }
+    // Looked at before the lock as well: locking opens the file, and opening a device or a
+    // FIFO may do more than read it.
+    platform::FileState before{};
+    bool known = platform::fileState(target.file, &before);
+    if (known && before.exists && !before.regular) {
+        writeLog("%s is not a regular file", target.file);
+        return ORTH_FILE_ACCESS_ERR;
+    }
+    const unsigned waitMs = lockWaitMs.load();
+    platform::LockResult locked = platform::lockFile(target.file, waitMs, &target.lock);
+    if (locked != platform::LockResult::Taken) {
+        if (locked == platform::LockResult::TimedOut)
+            writeLog("%s: another writer held the lock for %u ms", target.file, waitMs);
+        else
+            writeLog("%s: can't lock", target.file);
+        return ORTH_FILE_WRITE_ERR;
+    }
+    int16_t result = 0;
+    if (!platform::fileState(target.file, &target.state)) {
+        writeLog("%s: Can't open", lex.path);
+        result = ORTH_FILE_OPEN_ERR;
+    } else if (target.state.exists && !target.state.regular) {
+        writeLog("%s is not a regular file", target.file);
+        result = ORTH_FILE_ACCESS_ERR;
+    } else if (target.state.exists && target.state.readOnly) {
+        // Its owner made it so; a save must not quietly make it writable again.
+        writeLog("%s is read-only", target.file);
+        result = ORTH_FILE_ACCESS_ERR;
+    } else if (merge) {
+        result = reloadIfChanged(lex, target);
+    }
+    if (result != 0) {
+        platform::unlockFile(target.lock);
+        target.lock = platform::kNoFileLock;
+    }
+    return result;
+}
+
+// Saves under the lock that beginChange took and releases it. `replaced` as for saveTextLexicon;
+// once the file holds the words, its new state is the known one.
+int16_t finishChange(TextLexicon& lex, SaveTarget& target, bool* replaced, const char* without = nullptr,
+                     bool noEntries = false) {
+    int16_t result = saveTextLexicon(lex, target, replaced, without, noEntries);
+    if (*replaced) {
+        platform::fileState(target.file, &lex.known);
+        // Killed saves of other processes left their temporary files here; this one is done.
+        char folder[kLexiconPathSize];
+        folderOf(target.file, folder);
+        platform::removeStaleTemporaryFiles(folder);
+    }
+    platform::unlockFile(target.lock);
+    target.lock = platform::kNoFileLock;
+    return result;
+}
+
+}  // namespace
 
 int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     // A path cut to fit would name another file, and the saves would go there.
@@ -298,7 +400,8 @@ int16_t openTextLexicon(TextLexicon& lex, const char* path) {
         writeLog("%s: file open error", path);
         return ORTH_FILE_OPEN_ERR;
     }
-    lex.timeStamp = platform::secondsSinceEpoch();
+    // The state of the very file read: a save made after this open is another writer's.
+    if (!f->state(&lex.known)) lex.known = platform::FileState{};
     lex.noHeader = 0;
     copyPath(lex.path, path);
     new (&lex.words) MemoryLexicon{};
@@ -313,7 +416,7 @@ int16_t openTextLexicon(TextLexicon& lex, const char* path) {
 }
 
 int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId) {
-    lex.timeStamp = platform::secondsSinceEpoch();
+    lex.known = platform::FileState{};
     lex.noHeader = 0;
     if (!copyPath(lex.path, path)) return ORTH_FILE_ACCESS_ERR;
     new (&lex.words) MemoryLexicon{};
@@ -331,11 +434,16 @@ int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId
         lex.words.destroy();
         return ORTH_FILE_ACCESS_ERR;
     }
-    if (int16_t e = saveTextLexicon(lex)) {
+    // The empty file is locked and written like any other, but not merged: read, an empty
+    // file is a plain word list, and the new lexicon is to have its header.
+    SaveTarget target;
+    bool replaced = false;
+    int16_t e = beginChange(lex, target, false);
+    if (e == 0) e = finishChange(lex, target, &replaced);
+    if (e != 0) {
         lex.words.destroy();
         return e;
     }
-    lex.timeStamp = modificationTime(lex.path);
     writeLog("%s created", path);
     return 0;
 }
@@ -343,7 +451,13 @@ int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId
 void closeTextLexicon(TextLexicon& lex) { lex.words.destroy(); }
 
 int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, const char* otherWord) {
-    if (int16_t e = reloadIfChanged(lex)) return e;
+    if (otherWord && !otherWord[0]) otherWord = nullptr;  // an empty other word is none
+    if (const char* why = unholdable(word, otherWord)) {
+        writeLog("Can't add word to %s (%ld): %s", lex.path, static_cast<long>(ORTH_INVALID_WORD_ERR), why);
+        return ORTH_INVALID_WORD_ERR;
+    }
+    SaveTarget target;
+    if (int16_t e = beginChange(lex, target)) return e;
     // The entry this add replaces, kept to be put back if the file cannot be written: the
     // file still holds it then, and the next save must not lose it.
     int32_t at = lex.words.lowerBound(word);
@@ -355,24 +469,26 @@ int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, con
         result = ORTH_OUT_OF_MEMORY_ERR;
     if (result == 0) result = lex.words.addWord(word, action, otherWord);
     if (result != 0) {
+        platform::unlockFile(target.lock);
         writeLog("Can't add word to %s (%ld)", lex.path, static_cast<long>(result));
         release(oldOther);
         return result;
     }
-    result = saveTextLexicon(lex);
+    bool replaced = false;
+    result = finishChange(lex, target, &replaced);
     if (result != 0) {
         writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(result));
-        // Should putting the old entry back fail, the new one stays: the word is kept.
-        if (replaces)
-            lex.words.addWord(word, oldAction, oldOther);
-        else
-            lex.words.deleteWord(word);
-        release(oldOther);
-        return result;
+        // The file did not take the entry: memory goes back to what the file holds. Should
+        // putting the old entry back fail, the new one stays: the word is kept.
+        if (!replaced) {
+            if (replaces)
+                lex.words.addWord(word, oldAction, oldOther);
+            else
+                lex.words.deleteWord(word);
+        }
     }
     release(oldOther);
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    return result;
 }
 
 int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word) {
@@ -380,30 +496,31 @@ int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word) {
         writeLog("%s doesn't exist in %s", word, lex.path);
         return ORTH_NOT_FOUND_ERR;
     }
-    if (int16_t e = reloadIfChanged(lex)) return e;
+    SaveTarget target;
+    if (int16_t e = beginChange(lex, target)) return e;
     // The file is written without the word first; memory follows once the file holds that.
-    if (int16_t e = saveTextLexicon(lex, word)) {
-        writeLog("Can't save %s (%ld)", lex.path, static_cast<long>(e));
-        return e;
-    }
+    bool replaced = false;
+    int16_t result = finishChange(lex, target, &replaced, word);
+    if (result != 0) writeLog("Can't save %s (%ld)", lex.path, static_cast<long>(result));
+    if (!replaced) return result;
     if (int16_t e = lex.words.deleteWord(word)) {
         writeLog("Can't delete %s from %s", word, lex.path);
         return e;
     }
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    return result;
 }
 
 int16_t clearTextLexicon(TextLexicon& lex) {
     // The words leave memory only once the file no longer holds them, so a clear that cannot
-    // be written leaves the lexicon whole rather than empty over a full file.
-    if (int16_t e = saveTextLexicon(lex, nullptr, true)) {
-        writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(e));
-        return e;
-    }
-    lex.words.clearWords();
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    // be written leaves the lexicon whole rather than empty over a full file. A clear empties
+    // the file whatever it holds, so it merges nothing first.
+    SaveTarget target;
+    int16_t result = beginChange(lex, target, false);
+    bool replaced = false;
+    if (result == 0) result = finishChange(lex, target, &replaced, nullptr, true);
+    if (result != 0) writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(result));
+    if (replaced) lex.words.clearWords();
+    return result;
 }
 
 // --- the kind's operations -----------------------------------------------------------------
@@ -477,3 +594,9 @@ const LexiconOps textLexiconOps = {
 };
 
 }  // namespace orth
+
+namespace orth::test {
+void setWriterLockWait(unsigned milliseconds) {
+    orth::lockWaitMs = milliseconds ? milliseconds : orth::kDefaultLockWaitMs;
+}
+}  // namespace orth::test

@@ -10,6 +10,15 @@
 // on disk: a save writes a complete temporary file beside the lexicon and then replaces the
 // old file in one step, and a failed read or merge never leaves fewer words in memory than a
 // later save would need.
+//
+// Several writers may share one file: editors, the orth tool, threads of one host. Each change
+// holds the file's writer lock from the look at the file, through the merge of another
+// writer's words and the write, to the replace, so no writer saves over words it has not
+// seen. Another writer's change is told by the file's state (identity, size, times to the
+// nanosecond), never by whole seconds. The replace keeps what the file is: a symbolic link
+// is written through to its target, the mode (and the owner where allowed) is kept, a file
+// with more than one name is rewritten in place, and anything but a regular file, or a file
+// nobody may write, is refused.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +34,8 @@ constexpr int32_t kLexiconPathSize = 516;  // 515 bytes of a path and the NUL
 constexpr int32_t kTextLineLength = 128;
 
 struct TextLexicon {
-    MemoryLexicon words;  // its language id is the lexicon's
-    int64_t timeStamp;    // the file modification time the words are known to match
+    MemoryLexicon words;        // its language id is the lexicon's
+    platform::FileState known;  // the state of the file that the words are known to hold
     char path[kLexiconPathSize];
     int16_t noHeader;  // the file had no header line: it stays a plain word list
 };
@@ -39,7 +48,15 @@ void closeTextLexicon(TextLexicon& lex);
 
 // The changes, each written to the file before it returns 0. A failure leaves the file as it
 // was and the memory copy as it was before the call (a merge with the file may have added
-// words to it).
+// words to it). Two failures come after the file took the change, and then memory keeps it
+// too: the folder could not be synced (the rename may not survive a power loss), -23.
+//
+// An add refuses, with ORTH_INVALID_WORD_ERR, a word that the file cannot hold as it is: an
+// empty one, one that begins with '#' (a comment or header line), or one holding a TAB, CR
+// or LF; and an other word holding a TAB, CR or LF.
+//
+// Another writer holding the lock longer than the lock wait makes a change fail with
+// ORTH_FILE_WRITE_ERR and its log line.
 int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, const char* otherWord);
 int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word);
 int16_t clearTextLexicon(TextLexicon& lex);
@@ -50,14 +67,30 @@ int16_t clearTextLexicon(TextLexicon& lex);
 int16_t loadTextLexicon(TextLexicon& lex, BufferedFile& file, bool merge);
 // The language id that a header line names.
 int16_t parseLidLine(const char* line);
-// Writes the words to the file. `without` (an entry's word) is left out and `noEntries`
+// The file a save replaces, locked for this writer: the lexicon path with its links followed,
+// and that file's state once the lock was taken.
+struct SaveTarget {
+    char file[kLexiconPathSize];
+    platform::FileState state;
+    platform::FileLock lock;
+};
+
+// Writes the words to target.file. `without` (an entry's word) is left out and `noEntries`
 // writes the header alone: a delete or a clear writes the file first and changes the memory
-// copy only once the file holds the result.
-int16_t saveTextLexicon(const TextLexicon& lex, const char* without = nullptr, bool noEntries = false);
-// Merges the file into memory when its modification time is later than timeStamp.
-int16_t reloadIfChanged(TextLexicon& lex);
+// copy only once the file holds the result. *replaced tells whether the file now holds the
+// words, which it may even when the result is a failure (see the changes above).
+int16_t saveTextLexicon(const TextLexicon& lex, const SaveTarget& target, bool* replaced, const char* without = nullptr,
+                        bool noEntries = false);
+// Merges the file into memory when its state is not the known one; the caller holds the lock.
+int16_t reloadIfChanged(TextLexicon& lex, const SaveTarget& target);
 
 // The operations of TextLexiconKind; the slot's record is a TextLexicon.
 extern const LexiconOps textLexiconOps;
 
 }  // namespace orth
+
+namespace orth::test {
+// How long a change waits for another writer's lock (10 seconds unless a test sets it); 0
+// puts the default back.
+void setWriterLockWait(unsigned milliseconds);
+}  // namespace orth::test
