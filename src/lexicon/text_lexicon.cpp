@@ -523,6 +523,74 @@ int16_t clearTextLexicon(TextLexicon& lex) {
     return result;
 }
 
+namespace {
+
+bool isWordAction(unsigned char c) {
+    return c == ORTH_IGNORE_ACTION || c == ORTH_EXCLUDE_ACTION || c == ORTH_AUTO_CHANGE_ACTION ||
+           c == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || c == ORTH_CONDITIONAL_CHANGE_ACTION ||
+           c == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION;
+}
+
+// A word as the engine writes one: 1 to 63 bytes, none of them a control byte; a space only
+// where the file says by its header that it is a dictionary.
+bool plausibleWord(const char* text, size_t length, bool spaces) {
+    if (length == 0 || length > static_cast<size_t>(kWordLength)) return false;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || (c == ' ' && !spaces)) return false;
+    }
+    return true;
+}
+
+// "#LID" and a number: the header that the engine writes.
+bool engineHeader(const char* line) {
+    if (std::strncmp(line, "#LID", 4) != 0 || !isSpace(line[4])) return false;
+    const char* p = line + 4;
+    while (isSpace(*p)) ++p;
+    if (*p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+    while (isSpace(*p)) ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
+int16_t isUserDictionary(const char* path) {
+    platform::FileState state{};
+    if (!platform::fileState(path, &state) || !state.exists) return ORTH_FILE_OPEN_ERR;
+    if (!state.regular) return 0;
+    int32_t kind = detectLexiconKind(path);
+    if (kind < 0) return kind == ORTH_FILE_OPEN_ERR ? int16_t(ORTH_FILE_OPEN_ERR) : int16_t(0);
+    if (kind != TextLexiconKind) return 0;
+    bool noMemory = false;
+    BufferedFile* f = openBufferedFile(path, false, &noMemory);
+    if (!f) return noMemory ? ORTH_OUT_OF_MEMORY_ERR : ORTH_FILE_OPEN_ERR;
+    char line[kLineBufferSize];
+    bool cut = false, header = false, first = true, looksRight = true;
+    for (int32_t length; looksRight && (length = f->readLine(line, kLineBufferSize, &cut)) >= 0; first = false) {
+        // A NUL, or a line longer than the engine writes, is no line of a word list.
+        if (cut || length > kTextLineLength || std::memchr(line, '\0', static_cast<size_t>(length))) {
+            looksRight = false;
+        } else if (first && line[0] == '#') {
+            header = engineHeader(line);
+        } else if (length > 0 && line[0] != '#') {
+            const char* tab = static_cast<const char*>(std::memchr(line, '\t', static_cast<size_t>(length)));
+            size_t wordLength = tab ? static_cast<size_t>(tab - line) : static_cast<size_t>(length);
+            looksRight = plausibleWord(line, wordLength, header);
+            if (looksRight && tab && tab + 1 < line + length) {
+                looksRight = isWordAction(static_cast<unsigned char>(tab[1]));
+                size_t otherLength = static_cast<size_t>(line + length - (tab + 2));
+                if (looksRight && otherLength) looksRight = plausibleWord(tab + 2, otherLength, true);
+            }
+        }
+    }
+    bool readError = f->failed();
+    closeBufferedFile(f);
+    if (readError) return ORTH_FILE_READ_ERR;
+    return looksRight ? 1 : 0;
+}
+
 // --- the kind's operations -----------------------------------------------------------------
 
 namespace {
@@ -594,6 +662,11 @@ const LexiconOps textLexiconOps = {
 };
 
 }  // namespace orth
+
+extern "C" ORTH_API int16_t ORTH_CALL ORTH_IsUserLex(const char* path) {
+    if (!path) return ORTH_FILE_OPEN_ERR;
+    return orth::isUserDictionary(path);
+}
 
 namespace orth::test {
 void setWriterLockWait(unsigned milliseconds) {

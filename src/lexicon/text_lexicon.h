@@ -84,6 +84,14 @@ int16_t saveTextLexicon(const TextLexicon& lex, const SaveTarget& target, bool* 
 // Merges the file into memory when its state is not the known one; the caller holds the lock.
 int16_t reloadIfChanged(TextLexicon& lex, const SaveTarget& target);
 
+// Whether the file at `path` is a user dictionary as the engine writes them, rather than some
+// other file that ORTH_OpenLex would read as one (any file it does not recognise): a regular
+// file of lines of at most 128 bytes without NUL bytes, whose entries are words of 1 to 63
+// bytes without control bytes, with one of the six actions, and without spaces unless the file
+// begins with the engine's "#LID" header. 1 when it is, 0 when it is not, or a negative result
+// when the file cannot be read (ORTH_IsUserLex exports it).
+int16_t isUserDictionary(const char* path);
+
 // The operations of TextLexiconKind; the slot's record is a TextLexicon.
 extern const LexiconOps textLexiconOps;
 
