@@ -515,9 +515,9 @@ int16_t clearTextLexicon(TextLexicon& lex) {
     // be written leaves the lexicon whole rather than empty over a full file. A clear empties
     // the file whatever it holds, so it merges nothing first.
     SaveTarget target;
-    int16_t result = beginChange(lex, target, false);
+    if (int16_t e = beginChange(lex, target, false)) return e;
     bool replaced = false;
-    if (result == 0) result = finishChange(lex, target, &replaced, nullptr, true);
+    int16_t result = finishChange(lex, target, &replaced, nullptr, true);
     if (result != 0) writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(result));
     if (replaced) lex.words.clearWords();
     return result;
