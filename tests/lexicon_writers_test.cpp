@@ -41,11 +41,13 @@ std::set<std::string> wordsOnDisk(const std::string& path) {
     return out;
 }
 
+#ifndef _WIN32
 orth::platform::FileState stateOf(const std::string& path) {
     orth::platform::FileState st{};
     EXPECT_TRUE(orth::platform::fileState(path.c_str(), &st)) << path;
     return st;
 }
+#endif
 
 // Restores the lock wait that a test shortened.
 struct LockWait {
@@ -53,9 +55,9 @@ struct LockWait {
     ~LockWait() { orth::test::setWriterLockWait(0); }
 };
 
-// ThreadSanitizer makes each save many times slower; the interleavings it checks come with
-// fewer adds as well.
-#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer, and Wine's file calls in the Windows builds, make each save many times
+// slower; the interleavings they check come with fewer adds as well.
+#if defined(__SANITIZE_THREAD__) || defined(_WIN32)
 constexpr int kAddsPerThread = 60;
 #else
 constexpr int kAddsPerThread = 500;

@@ -64,12 +64,18 @@ void writeSettled(const std::string& path, const std::string& bytes) {
     fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(10));
 }
 
-// Files in the folder other than the given ones: temporary files left behind.
+// Files in the folder other than the given ones: temporary files left behind. On Windows the
+// writers' lock of a dictionary is a file beside it, which stays by design.
 Lines strayFiles(const TempDir& dir, const Lines& known) {
     Lines out;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         std::string name = e.path().filename().string();
-        if (std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
+        bool lock = false;
+#ifdef _WIN32
+        lock = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
+               std::find(known.begin(), known.end(), name.substr(0, name.size() - 5)) != known.end();
+#endif
+        if (!lock && std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
     }
     return out;
 }
