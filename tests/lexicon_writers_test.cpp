@@ -4,6 +4,7 @@
 // scripted suite tests/writers.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <regex>
 #include <set>
 #include <string>
@@ -168,6 +169,32 @@ TEST(TextLexiconWriters, ChangeWithoutTheLockFailsAndWritesNothing) {
         ASSERT_EQ(ORTH_AddToLex(s, lex, "dog", 'i', nullptr), 0) << c.name;
         EXPECT_EQ(readBytes(path), crlf({"#LID 24941", "cat\ti", "dog\ti"})) << c.name;
     }
+}
+
+// A file rewritten in place (it has several links, or the replace could not take it) is torn
+// until its writer is done; an open waits for the writers' lock and reads it whole.
+TEST(Threads, OpenReadsAFileBeingRewrittenInPlaceWhole) {
+    TempDir dir;
+    const std::string path = dir.file("torn.tlx");
+    std::string whole = "#LID 24941\r\n";
+    for (int i = 0; i < 300; ++i) whole += "word" + std::to_string(1000 + i) + "\ti\r\n";
+    writeBytes(path, whole);
+    orth::platform::FileLock held = orth::platform::kNoFileLock;
+    ASSERT_EQ(orth::platform::lockFile(path.c_str(), 0, &held), orth::platform::LockResult::Taken);
+    writeBytes(path, whole.substr(0, whole.size() / 2));
+    int32_t size = -1;
+    std::thread reader([&] {
+        int16_t s = ORTH_OpenSession();
+        int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
+        if (lex >= 0) ORTH_GetLexInfo(s, lex, &size, nullptr, nullptr);
+        ORTH_CloseSession(s);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the reader is waiting by now
+    writeBytes(path, whole);
+    orth::platform::unlockFile(held);
+    reader.join();
+    // 300 entries "wordNNNN TAB i NUL" and the list's final NUL
+    EXPECT_EQ(size, 300 * 11 + 1);
 }
 
 // The folder sync comes after the rename: the file holds the change already, so memory keeps it

@@ -391,10 +391,43 @@ int16_t finishChange(TextLexicon& lex, SaveTarget& target, bool* replaced, const
 
 }  // namespace
 
+namespace {
+
+// A writer that rewrites a file in place (one of several links, or one the replace could not
+// take) leaves it torn until it is done; a reader waits for the writers' lock to read it whole.
+// A file that is missing or not a regular file is not locked (locking a missing one would make
+// it), and a reader that cannot have the lock reads all the same, as it always did.
+int16_t openLocked(TextLexicon& lex, const char* path);
+
+platform::FileLock lockForReading(const char* path) {
+    platform::FileLock lock = platform::kNoFileLock;
+    char target[kLexiconPathSize];
+    platform::FileState state{};
+    if (platform::resolveLinks(path, target, sizeof target) && platform::fileState(target, &state) && state.exists &&
+        state.regular)
+        platform::lockFile(target, lockWaitMs.load(), &lock);
+    return lock;
+}
+
+}  // namespace
+
 int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     // A path cut to fit would name another file, and the saves would go there.
+    if (std::strlen(path) >= kLexiconPathSize) {
+        writeLog("%s: file open error", path);
+        return ORTH_FILE_OPEN_ERR;
+    }
+    platform::FileLock lock = lockForReading(path);
+    int16_t result = openLocked(lex, path);
+    platform::unlockFile(lock);
+    return result;
+}
+
+namespace {
+
+int16_t openLocked(TextLexicon& lex, const char* path) {
     int16_t failure = 0;
-    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openFile(path, false, failure) : nullptr;
+    BufferedFile* f = openFile(path, false, failure);
     if (!f) {
         if (failure) return failure;
         writeLog("%s: file open error", path);
@@ -414,6 +447,8 @@ int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     if (result != 0) lex.words.destroy();
     return result;
 }
+
+}  // namespace
 
 int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId) {
     lex.known = platform::FileState{};
