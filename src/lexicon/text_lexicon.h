@@ -41,15 +41,17 @@ struct TextLexicon {
 };
 
 // Both fill a TextLexicon that the caller allocated (raw storage is fine). On failure nothing
-// is left to release.
+// is left to release. The open reads under the writers' lock when it can have it, so that a
+// file being rewritten in place is read whole.
 int16_t openTextLexicon(TextLexicon& lex, const char* path);
 int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId);
 void closeTextLexicon(TextLexicon& lex);
 
 // The changes, each written to the file before it returns 0. A failure leaves the file as it
 // was and the memory copy as it was before the call (a merge with the file may have added
-// words to it). Two failures come after the file took the change, and then memory keeps it
-// too: the folder could not be synced (the rename may not survive a power loss), -23.
+// words to it). One failure comes after the file took the change, and then memory keeps it
+// too: the folder could not be synced, so the rename may not survive a power loss (-23).
+// A file that is read-only or not a regular file is refused (-24) and left as it is.
 //
 // An add refuses, with ORTH_INVALID_WORD_ERR, a word that the file cannot hold as it is: an
 // empty one, one that begins with '#' (a comment or header line), or one holding a TAB, CR
