@@ -55,11 +55,6 @@ long elapsedMs(const timespec& since) {
 
 }  // namespace
 
-bool sameFileState(const FileState& a, const FileState& b) {
-    return a.exists == b.exists && a.device == b.device && a.index == b.index && a.size == b.size &&
-           a.modified == b.modified && a.changed == b.changed;
-}
-
 bool fileState(const char* path, FileState* out) {
     struct stat st {};
     if (::stat(path, &st) != 0) {

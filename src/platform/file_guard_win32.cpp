@@ -48,11 +48,6 @@ bool fill(HANDLE h, FileState* out) {
 
 }  // namespace
 
-bool sameFileState(const FileState& a, const FileState& b) {
-    return a.exists == b.exists && a.device == b.device && a.index == b.index && a.size == b.size &&
-           a.modified == b.modified && a.changed == b.changed;
-}
-
 bool fileState(const char* path, FileState* out) {
     // No access asked: the state can be read while another program has the file open.
     HANDLE h = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,

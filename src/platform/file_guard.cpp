@@ -1,9 +1,14 @@
-// The names of the temporary files that saves write beside a user dictionary.
+// The parts of the user dictionary file calls that every platform shares.
 #include <cstdint>
 
 #include "platform/platform.h"
 
 namespace orth::platform {
+
+bool sameFileState(const FileState& a, const FileState& b) {
+    return a.exists == b.exists && a.device == b.device && a.index == b.index && a.size == b.size &&
+           a.modified == b.modified && a.changed == b.changed;
+}
 
 bool temporaryFileOwner(const char* name, uint32_t* pid) {
     // Exactly "orth<digits>_<digits>.tmp": a file of any other name is not one of ours.
