@@ -114,14 +114,15 @@ bool copyFileAttributes(const FileState& like, const char* path);
 // Makes a rename in `folder` itself durable; true where the platform needs no such step.
 bool syncFolder(const char* folder);
 
-// The writers' lock of the file at `path` (made, empty, when it is missing): exclusive among
-// every process and thread that takes it, waiting at most `waitMs`. A writer that waited while
-// another replaced the file holds the lock of the file the path names now. Released by
-// unlockFile, or by the end of the process however it ends.
+// The writers' lock of the file at `path`: exclusive among every process and thread that takes
+// it, waiting at most `waitMs`. A writer that waited while another replaced the file holds the
+// lock of the file the path names now. A missing file is made, empty, when `create` (a writer
+// then writes it); a reader passes false. Released by unlockFile, or by the end of the process
+// however it ends.
 using FileLock = intptr_t;
 constexpr FileLock kNoFileLock = -1;
 enum class LockResult { Taken, TimedOut, Failed };
-LockResult lockFile(const char* path, unsigned waitMs, FileLock* out);
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool create = true);
 void unlockFile(FileLock lock);
 
 // Temporary files of saves are named "orth<process id>_<n>.tmp" (temporaryFileName). Removes
