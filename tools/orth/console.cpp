@@ -1,12 +1,13 @@
 // The Windows console the tool may write to (console.h).
 #include "console.h"
 
+#include "cli.h"
+
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -23,41 +24,30 @@ bool isConsole(HANDLE handle) {
     return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-// Length of the valid UTF-8 sequence at s[0..n), 0 when it is not one, -1 when it is cut short.
-int sequenceLength(const unsigned char* s, size_t n) {
-    const unsigned char c = s[0];
-    int length;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        length = 2, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        length = 3, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        length = 4, cp = c & 0x07;
-    } else {
-        return 0;
+// Length of the UTF-8 sequence at s[0..n): 0 when it is not one, -1 when it may be one cut short.
+int sequenceLength(const char* s, size_t n) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2 || lead > 0xF4) return 0;
+    const size_t length = utf8Length(lead);
+    for (size_t k = 1; k < length; ++k) {
+        if (k >= n) return -1;
+        if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0;
     }
-    for (int k = 1; k < length; ++k) {
-        if (static_cast<size_t>(k) >= n) return -1;
-        if ((s[k] & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (s[k] & 0x3F);
-    }
-    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8 either.
+    wchar_t units[2];
+    const int count = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s, static_cast<int>(length), units, 2);
+    return count > 0 ? static_cast<int>(length) : 0;
 }
 
 // Converts what can be converted of `bytes` to UTF-16 and writes it; leaves in `bytes` a UTF-8
 // sequence cut short at its end (unless `last`), to be completed by the next read.
 void show(std::string& bytes, bool last) {
     std::wstring text;
-    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t n = bytes.size();
     size_t i = 0;
     while (i < n) {
-        int length = sequenceLength(s + i, n - i);
+        int length = sequenceLength(bytes.data() + i, n - i);
         if (length < 0 && !last) break;
         wchar_t units[2];
         int count;
