@@ -33,6 +33,17 @@ endfunction()
 orth_version_resource(orth orth.dll VFT_DLL "orth spelling-checker engine")
 orth_version_resource(orth_cli orth.exe VFT_APP "orth command-line spelling checker")
 
+# The tool's manifest (tools/orth/orth.exe.manifest): UTF-8 as its ANSI code page.
+if(TARGET orth_cli)
+  configure_file(${CMAKE_SOURCE_DIR}/tools/orth/orth.exe.manifest ${CMAKE_BINARY_DIR}/version/orth.exe.manifest @ONLY)
+  # RT_MANIFEST (24), CREATEPROCESS_MANIFEST_RESOURCE_ID (1)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/version/orth.exe.manifest.rc
+       CONTENT "1 24 \"${CMAKE_BINARY_DIR}/version/orth.exe.manifest\"\n")
+  target_sources(orth_cli PRIVATE ${CMAKE_BINARY_DIR}/version/orth.exe.manifest.rc)
+  set_property(SOURCE ${CMAKE_BINARY_DIR}/version/orth.exe.manifest.rc TARGET_DIRECTORY orth_cli APPEND
+               PROPERTY OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/version/orth.exe.manifest)
+endif()
+
 # Files that go into the folder as they are; text files get Windows line ends.
 set(ORTH_DIST_TEXT ${CMAKE_BINARY_DIR}/dist-text)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/windows_readme.txt ${ORTH_DIST_TEXT}/README.txt @ONLY NEWLINE_STYLE WIN32)

@@ -1,8 +1,9 @@
 /* orth.exe in a Windows console whose code page is not UTF-8, and in one that is: a word typed
- * with accents (or with letters the code page lacks) reaches the tool as typed, and what the tool
- * prints shows on the screen as it was meant, in the words and in a file name; the console's
- * code pages are the user's again afterwards. Run inside a console (under Wine: a terminal, which
- * the test script gives it); reads the screen back and writes a report.
+ * with accents (or with letters the code page lacks) reaches the tool as typed, and so does a
+ * file name; what the tool prints shows on the screen as it was meant, in the words and in the
+ * file names; the console's code pages are the user's again afterwards. Run inside a console
+ * (under Wine: a terminal, which the test script gives it); reads the screen back and writes a
+ * report.
  * usage: console_check ORTH.EXE DICTIONARY REPORT */
 #include <stdio.h>
 #include <string.h>
@@ -71,6 +72,7 @@ static int run(const wchar_t* commandLine, wchar_t* shown, size_t size) {
 
 int main(int argc, char** argv) {
     static const UINT pages[] = {1252, 65001};
+    static const wchar_t* const files[] = {L"cr\u00e8me.txt", L"\u0141\u00f3d\u017a.txt"};
     static wchar_t orth[MAX_PATH], dict[MAX_PATH], command[2048], shown[16384];
     size_t i;
     HANDLE file;
@@ -90,11 +92,14 @@ int main(int argc, char** argv) {
     }
     MultiByteToWideChar(CP_ACP, 0, argv[1], -1, orth, MAX_PATH);
     MultiByteToWideChar(CP_ACP, 0, argv[2], -1, dict, MAX_PATH);
-    /* A file whose name has an accent, holding a misspelling with one. */
-    file = CreateFileW(L"cr\u00e8me.txt", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    note(file != INVALID_HANDLE_VALUE, "create cr\xc3\xa8me.txt", NULL);
-    WriteFile(file, "cr\xc3\xa8mme\n", 8, &written, NULL);
-    CloseHandle(file);
+    /* Files whose names have an accent (one the ANSI code page holds, one it lacks), holding a
+     * misspelling with one. */
+    for (i = 0; i < sizeof files / sizeof files[0]; ++i) {
+        file = CreateFileW(files[i], GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        note(file != INVALID_HANDLE_VALUE, "create a file to check", NULL);
+        WriteFile(file, "cr\xc3\xa8mme\n", 8, &written, NULL);
+        CloseHandle(file);
+    }
 
     for (i = 0; i < sizeof pages / sizeof pages[0]; ++i) {
         const UINT page = pages[i];
@@ -112,17 +117,19 @@ int main(int argc, char** argv) {
         snprintf(what, sizeof what, "code page %u: no UTF-8 shown as single bytes", page);
         note(wcschr(shown, L'\u00c3') == NULL && wcschr(shown, L'\u00c5') == NULL, what, shown);
 
-        /* A file name from the command line and a word from the file, on one line. */
+        /* File names from the command line, opened and shown with a word from the file. */
         swprintf(command, sizeof command / sizeof command[0],
-                 L"\"%ls\" check --no-personal --suggestions 0 --dict \"%ls\" cr\u00e8me.txt", orth, dict);
+                 L"\"%ls\" check --no-personal --suggestions 0 --dict \"%ls\" %ls %ls", orth, dict, files[0], files[1]);
         run(command, shown, sizeof shown / sizeof shown[0]);
         snprintf(what, sizeof what, "code page %u: check shows the file name and the word", page);
         note(wcsstr(shown, L"cr\u00e8me.txt:1:1: cr\u00e8mme: misspelled") != NULL, what, shown);
+        snprintf(what, sizeof what, "code page %u: check opens a file whose name the ANSI code page lacks", page);
+        note(wcsstr(shown, L"\u0141\u00f3d\u017a.txt:1:1: cr\u00e8mme: misspelled") != NULL, what, shown);
 
         snprintf(what, sizeof what, "code page %u: the console keeps its code pages", page);
         note(GetConsoleOutputCP() == page && GetConsoleCP() == page, what, NULL);
     }
-    DeleteFileW(L"cr\u00e8me.txt");
+    for (i = 0; i < sizeof files / sizeof files[0]; ++i) DeleteFileW(files[i]);
     fprintf(report, "console: %d passed, %d failed\n", passed, failed);
     fclose(report);
     return failed ? 1 : 0;
