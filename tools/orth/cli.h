@@ -32,7 +32,7 @@ void error(const char* format, ...) ORTH_CLI_PRINTF;
 // ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
 // Characters the engine cannot hold become this byte: it has no character class, so the engine
 // treats it as a separator, and a word that touches it is known to be incomplete.
-constexpr unsigned char kUnheld = 0x81;
+constexpr unsigned char kUnheld = ORTH_UNHELD_CHAR;
 
 // Converts UTF-8 to Windows-1252, one byte per character (kUnheld for characters 1252 lacks).
 // A leading byte-order mark is dropped. Returns false for invalid UTF-8 and sets *badOffset to
@@ -40,8 +40,11 @@ constexpr unsigned char kUnheld = 0x81;
 bool toCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
 
 // The same for a later piece of a text: appends to out, keeps a byte-order mark (it is no
-// longer the text's first character), and *badOffset counts within this piece.
-bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
+// longer the text's first character), and *badOffset counts within this piece. With fallback,
+// bytes that are not UTF-8 are taken as Windows-1252 characters, *badOffset is the first of
+// them, and the result is true.
+bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr,
+                  bool fallback = false);
 
 // Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
 std::string toUtf8(std::string_view cp1252);

@@ -10,117 +10,49 @@
 namespace cli {
 namespace {
 
-// Code points of 0x80..0x9F in Windows-1252; 0 marks the five unassigned bytes.
-constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-unsigned char fromCodePoint(uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<unsigned char>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == cp && cp != 0) return static_cast<unsigned char>(0x80 + i);
-    return kUnheld;
-}
-
-void putCodePoint(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool hasBom(std::string_view s) { return s.size() >= 3 && s.substr(0, 3) == "\xEF\xBB\xBF"; }
 
 }  // namespace
 
 bool toCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld) {
     out.clear();
-    out.reserve(in.size());
     const size_t skip = hasBom(in) ? 3 : 0;
     if (appendCp1252(in.substr(skip), out, badOffset, unheld)) return true;
     if (badOffset) *badOffset += skip;
     return false;
 }
 
-bool appendCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld) {
-    size_t i = 0;
-    size_t missing = 0;
-    const auto* s = reinterpret_cast<const unsigned char*>(in.data());
-    const size_t n = in.size();
-    while (i < n) {
-        // Runs of ASCII are copied as they are: the common case, kept cheap.
-        size_t j = i;
-        for (uint64_t chunk; j + 8 <= n; j += 8) {
-            std::memcpy(&chunk, s + j, 8);
-            if (chunk & 0x8080808080808080u) break;
-        }
-        while (j < n && s[j] < 0x80) ++j;
-        if (j > i) {
-            out.append(in.data() + i, j - i);
-            i = j;
-            if (i == n) break;
-        }
-        unsigned char c = s[i];
-        uint32_t cp;
-        size_t len;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2, cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3, cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4, cp = c & 0x07;
-        } else {
-            if (badOffset) *badOffset = i;
-            return false;
-        }
-        if (i + len > n) {
-            if (badOffset) *badOffset = i;
-            return false;
-        }
-        for (size_t k = 1; k < len; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) {
-                if (badOffset) *badOffset = i;
-                return false;
-            }
-            cp = (cp << 6) | (s[i + k] & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-            (cp >= 0xD800 && cp <= 0xDFFF)) {
-            if (badOffset) *badOffset = i;
-            return false;
-        }
-        unsigned char b = fromCodePoint(cp);
-        if (b == kUnheld) ++missing;
-        out += static_cast<char>(b);
-        i += len;
+bool appendCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld, bool fallback) {
+    // The library's conversion, which hosts use too; it never writes more bytes than it reads.
+    const size_t had = out.size();
+    out.resize(had + in.size() + 1);
+    int32_t missing = 0, invalid = -1;
+    const int32_t n =
+        ORTH_FromUtf8(in.data(), static_cast<int32_t>(in.size()), out.data() + had, static_cast<int32_t>(in.size() + 1),
+                      fallback ? ORTH_UTF8_CP1252_FALLBACK : 0, &missing, &invalid);
+    if (n == ORTH_BAD_FORMAT_ERR && invalid > 0) {
+        // out keeps the conversion of what came before the invalid sequence.
+        out.resize(had);
+        appendCp1252(in.substr(0, static_cast<size_t>(invalid)), out, nullptr, unheld);
+        if (badOffset) *badOffset = static_cast<size_t>(invalid);
+        return false;
     }
-    if (unheld) *unheld = missing;
-    return true;
+    out.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (unheld) *unheld = static_cast<size_t>(missing);
+    if (badOffset && invalid >= 0) *badOffset = static_cast<size_t>(invalid);
+    return n >= 0 && (fallback || invalid < 0);
 }
 
 void appendUtf8(std::string& out, std::string_view in) {
-    for (unsigned char c : in) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c >= 0xA0) {
-            putCodePoint(out, c);
-        } else {
-            uint16_t cp = kHigh[c - 0x80];
-            putCodePoint(out, cp ? cp : 0xFFFD);
-        }
-    }
+    const size_t had = out.size();
+    out.resize(had + in.size() * 3 + 1);
+    const int32_t n = ORTH_ToUtf8(in.data(), static_cast<int32_t>(in.size()), out.data() + had,
+                                  static_cast<int32_t>(in.size() * 3 + 1));
+    out.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
 }
 
 std::string toUtf8(std::string_view in) {
     std::string out;
-    out.reserve(in.size() + in.size() / 4);
     appendUtf8(out, in);
     return out;
 }
