@@ -108,10 +108,14 @@ class Check(ToolCase):
                 r = self.check("--list", *args, stdin=b"zzq zzq cat\n\nzzq\n")
                 self.assertEqual((r.returncode, r.stdout), (1, b"zzq\nzzq\nzzq\n"))
 
-    def test_characters_outside_windows_1252_do_not_make_false_reports(self):
-        # Ł is not in Windows-1252: the word around it is left alone, the rest is checked.
-        r = self.check("--list", stdin="Łódź teh cat\n".encode())
-        self.assertEqual(r.stdout.decode(), "teh\n")
+    def test_words_with_characters_outside_windows_1252_are_reported_whole(self):
+        # Ł, ř and ź are not in Windows-1252: the words that hold them cannot be in the
+        # dictionary, so they are reported whole, in their place; a symbol the code page lacks
+        # parts words as any punctuation does.
+        r = self.check("--json", stdin="Łódź teh Dvořák cat → café.\n".encode())
+        self.assertEqual([(p["word"], p["column"], p["kinds"]) for p in json.loads(r.stdout)],
+                         [("Łódź", 1, ["misspelled"]), ("teh", 6, ["misspelled"]), ("Dvořák", 10, ["misspelled"])])
+        self.assertEqual(self.check("--list", stdin="Łask cat\n".encode()).stdout.decode(), "Łask\n")
 
     def test_json_parses_and_carries_positions(self):
         r = self.check("--json", self.write("text.txt", TEXT))
@@ -123,7 +127,8 @@ class Check(ToolCase):
         # The byte offset counts the UTF-8 bytes and the CR of the line before.
         self.assertEqual(TEXT.encode()[wrds["offset"]:wrds["offset"] + 4], b"wrds")
         self.assertEqual(problems[3]["kinds"], ["doubled word"])
-        self.assertEqual((problems[4]["kinds"], problems[4]["replacement"]), (["misspelled", "capitalisation"], "London"))
+        # The kinds are those the text format shows: a capitalisation error is not also misspelled.
+        self.assertEqual((problems[4]["kinds"], problems[4]["replacement"]), (["capitalisation"], "London"))
         clean = self.check("--json", stdin=b"the cat\n")
         self.assertEqual((clean.returncode, json.loads(clean.stdout)), (0, []))
 
@@ -206,10 +211,19 @@ class Check(ToolCase):
         long_line = "a cat " * 50000 + "zzq teh\nwrds cat\n"
         self.assertEqual([(p["word"], p["line"], p["column"], p["offset"]) for p in found(long_line)],
                          [("zzq", 1, 300001, 300000), ("teh", 1, 300005, 300004), ("wrds", 2, 1, 300008)])
-        # A fault far into the input still means that nothing of it is reported.
-        bad = text.encode() + b"ok\nab \xc3\x28\n"
-        self.assertOneError(self.check(stdin=bad), "<stdin>:%d:4" % (line + 2), "invalid UTF-8")
-        self.assertOneError(self.check(stdin=bad + b"nul \x00\n"), "binary")
+        # What is found is printed as it is found: a byte that is not UTF-8 far into the input
+        # is read as Windows-1252 with one warning, and a NUL there ends the check at it, with
+        # what came before it reported.
+        bad = text.encode() + b"ok\nab \xc3\x28 cd \xe9t\xe9\n"
+        r = self.check("--list", stdin=bad)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode().split()[-4:], ["ab", "Ã", "cd", "été"])
+        self.assertEqual(r.stderr.decode().splitlines(),
+                         ["orth: <stdin>:%d:4: not UTF-8; read as Windows-1252 (--encoding forces one)" % (line + 2)])
+        r = self.check("--list", stdin=text.encode() + b"teh \x00 zzq\n")
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stdout.decode().split()[-2:], ["wrds", "teh"])
+        self.assertIn(b"NUL byte", r.stderr)
 
     def test_flags_map_onto_option_bits(self):
         text = "the the London LONDON\n"
@@ -219,6 +233,23 @@ class Check(ToolCase):
         self.assertEqual(self.check("--markup", stdin=b"<b>the</b> &nbsp; cat\n").returncode, 0)
         self.assertEqual(self.check(stdin=b"<b>the</b> cat\n").returncode, 1)
 
+
+class Encodings(ToolCase):
+    def test_any_encoding_is_read(self):
+        # The default reads UTF-8 and takes what is not as Windows-1252, with one warning per
+        # file; --encoding forces one.
+        utf8, latin1 = "café teh naïve\n".encode(), "café teh naïve\n".encode("latin-1")
+        cases = [([], utf8, ["teh"], 0),
+                 ([], latin1, ["teh"], 1),
+                 ([], b"caf\xc3\xa9 teh na\xefve\nna\xefve\n", ["teh"], 1),
+                 (["--encoding", "latin1"], latin1, ["teh"], 0),
+                 (["--encoding=cp1252"], utf8, ["cafÃ", "teh", "naÃ", "ve"], 0)]  # © and ¯ part words
+        for args, data, words, warnings in cases:
+            with self.subTest(args=args, data=data):
+                r = self.check("--list", *args, self.write("in.txt", data))
+                self.assertEqual(r.stdout.decode().split(), words)
+                self.assertEqual(len(r.stderr.decode().splitlines()), warnings, r.stderr)
+        self.assertOneError(self.check("--encoding", "koi8"), "--encoding")
 
 class PersonalDictionary(ToolCase):
     def test_personal_dictionary_silences_a_word_and_carries_actions(self):
@@ -312,6 +343,27 @@ class Pipe(ToolCase):
         self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
         self.assertIn(b"line 1: invalid UTF-8", r.stderr)
 
+    def test_a_nul_byte_is_an_invalid_byte_and_every_line_is_answered(self):
+        # (input, answers after the banner, lines reported on stderr); --suggestions 0 keeps
+        # the answers short. A NUL never cuts a line nor joins the next one to it.
+        cases = [
+            (b"the\x00cat\nthe\n", "\n*\n\n", [1]),
+            (b"\x00\n\x00\x00\r\nthe mat\n", "\n\n*\n*\n\n", [1, 2]),
+            (b"^zz\x00the\nthe", "\n*\n\n", [1]),
+            # The added word's line is refused whole: neither "zz" nor the next line's text
+            # reaches the dictionary.
+            (b"*zz\x00\nthe\n#\nzz the\n", "\n*\n\n# zz 0\n*\n\n", [1]),
+        ]
+        for data, answers, reported in cases:
+            with self.subTest(data=data):
+                p = self.path("nul.tlx")
+                r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--personal", p, "--suggestions", "0",
+                              stdin=data)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout.decode().split("\n", 1)[1], answers)
+                self.assertEqual(re.findall(r"line (\d+): NUL byte", r.stderr.decode()), [str(n) for n in reported])
+                self.assertFalse(os.path.exists(p) and b"zz" in self.read(p))
+
 
 class BadInput(ToolCase):
     def test_each_bad_input_gives_one_message_and_exit_2(self):
@@ -319,8 +371,8 @@ class BadInput(ToolCase):
         os.mkdir(self.path("folder"))
         self.assertOneError(self.check(self.path("folder")), "folder", "directory")
         self.assertOneError(self.check(self.write("bin.dat", b"ab\x00\x01cd teh")), "bin.dat", "binary")
-        self.assertOneError(self.check(self.write("bad.txt", b"ok teh\nab \xc3\x28 cd\n")), "bad.txt:2:4",
-                            "invalid UTF-8")
+        self.assertOneError(self.check("--encoding", "utf-8", self.write("bad.txt", b"\xc3ok teh\n")), "bad.txt:1:1",
+                            "invalid UTF-8", "not checked")
         self.assertOneError(self.orth("check", "--dict", "zz", stdin=b"x\n"), "zz", "not found")
         self.assertOneError(self.orth("check", "--dict", self.path("no.clx"), stdin=b"x\n"), "no.clx")
         self.assertOneError(self.orth("check", "--dict", self.write("fake.clx", "not a lexicon\n"), stdin=b"x\n"),

@@ -32,7 +32,7 @@ void error(const char* format, ...) ORTH_CLI_PRINTF;
 // ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
 // Characters the engine cannot hold become this byte: it has no character class, so the engine
 // treats it as a separator, and a word that touches it is known to be incomplete.
-constexpr unsigned char kUnheld = 0x81;
+constexpr unsigned char kUnheld = ORTH_UNHELD_CHAR;
 
 // Converts UTF-8 to Windows-1252, one byte per character (kUnheld for characters 1252 lacks).
 // A leading byte-order mark is dropped. Returns false for invalid UTF-8 and sets *badOffset to
@@ -40,37 +40,60 @@ constexpr unsigned char kUnheld = 0x81;
 bool toCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
 
 // The same for a later piece of a text: appends to out, keeps a byte-order mark (it is no
-// longer the text's first character), and *badOffset counts within this piece.
-bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr);
+// longer the text's first character), and *badOffset counts within this piece. With fallback,
+// bytes that are not UTF-8 are taken as Windows-1252 characters, *badOffset is the first of
+// them, and the result is true.
+bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr,
+                  bool fallback = false);
 
 // Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);
 
-// Length in bytes of the UTF-8 sequence that begins with this (valid) lead byte.
-inline size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+// The length of the valid UTF-8 sequence at s (n bytes left), or 0 when none begins there.
+size_t sequenceLength(const unsigned char* s, size_t n);
+// The code point of a valid sequence of len bytes.
+uint32_t codePointAt(const unsigned char* s, size_t len);
+// The bytes with every one that begins no valid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(std::string_view bytes);
 
-// Walks a valid UTF-8 text in step with its 1252 conversion: character i of the conversion
-// is at byte offset(), line line(), column column() (both counted from 1) of the original.
+// Walks an original text in step with its 1252 conversion: character i of the conversion is at
+// byte offset(), line line(), column column() (both counted from 1) of the original. The
+// original is UTF-8 in which a byte that begins no valid sequence is one Windows-1252
+// character, or (singleByte) a text of one byte a character.
 class Walker {
 public:
-    explicit Walker(std::string_view utf8);
+    explicit Walker(std::string_view original, bool singleByte = false);
     void advanceTo(size_t characterIndex);
     size_t offset() const { return dropped_ + pos_; }
     // For a text read in pieces, whose holder drops what lies behind the walker: the text now
     // begins `dropped` bytes (at most position()) further on, and may have grown at its end.
-    void rebase(std::string_view utf8, size_t dropped);
+    void rebase(std::string_view original, size_t dropped);
     size_t position() const { return pos_; }
     size_t line() const { return line_; }
     size_t column() const { return column_; }
+    // The column counted in bytes, as Vim and most editors' problem matchers count.
+    size_t byteColumn() const { return offset() - lineStart_ + 1; }
     // The original text of the next n characters from the current position.
     std::string_view take(size_t n) const;
 
 private:
+    size_t lengthAt(size_t pos) const;
     std::string_view text_;
+    bool singleByte_ = false;
     size_t pos_ = 0, index_ = 0, line_ = 1, column_ = 1;
     size_t dropped_ = 0;
+    size_t lineStart_ = 0;  // offset of the current line's first byte
 };
+
+// How a text's bytes are read: Auto is UTF-8 in which a byte that begins no valid sequence is a
+// Windows-1252 character (the common legacy case, told once per file); the others force one.
+enum class Encoding { Auto, Utf8, Cp1252, Latin1 };
+// "utf-8" (or "utf8"), "cp1252" (or "windows-1252"), "latin1" (or "iso-8859-1"), "auto".
+bool parseEncoding(std::string_view name, Encoding& encoding);
+// Whether a code point that Windows-1252 lacks is a letter of some script (Dvořák's ř, Łódź's
+// Ł), which belongs to a word, rather than a symbol, which parts words.
+bool letterOutsideCp1252(uint32_t cp);
 
 // ---- input ------------------------------------------------------------------------------------
 // The largest input taken: engine positions are 32-bit.
@@ -88,6 +111,8 @@ public:
     // Appends up to `block` more bytes to data; fewer only at the end or on a read error.
     size_t read(std::string& data, size_t block);
     bool ended() const { return ended_; }
+    // Reads no more: what is left of the input is passed over.
+    void close() { ended_ = true; }
     // Once the input has ended: prints the first of a read error, NUL bytes (unless allowed)
     // and too large a size, and returns true, or returns false when there is none.
     bool reportProblem(bool holdsNul, size_t size, bool allowBinary = false) const;
@@ -211,6 +236,9 @@ struct Suggestion {
     int score;
 };
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
+
+// The option word orth check starts from: the engine's defaults and the doubled-word report.
+constexpr uint32_t kCheckDefaults = ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT;
 
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);
