@@ -187,6 +187,8 @@ public:
     int16_t temporary() const { return temporary_; }
     int16_t personal() const { return personal_; }
     const std::string& personalPath() const { return personalPath_; }
+    // The dictionaries open, in order (the personal dictionary and the temporary lexicon apart).
+    const std::vector<std::string>& openedPaths() const { return opened_; }
     // Opens or creates the personal dictionary for writing; false (with a message) on failure.
     bool ensurePersonal();
 
@@ -195,6 +197,7 @@ private:
     int16_t temporary_ = -1;
     int16_t personal_ = -1;
     std::string personalPath_;
+    std::vector<std::string> opened_;
     uint32_t options_ = ORTH_DEFAULT_OPTIONS;
     uint32_t profileOn_ = 0, profileOff_ = 0;
 };

@@ -556,6 +556,7 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
                 error("%s: cannot open dictionary: %s", path.c_str(), describe(lex));
                 return false;
             }
+            opened_.push_back(path);
         }
     }
     return true;
