@@ -422,7 +422,8 @@ void Check::draw(const FileWork& file, const Problem& problem) {
     std::string title = " orth  " + file.path + "  (file " + std::to_string(index_ + 1) + " of " +
                         std::to_string(files_.size()) + ", line " + std::to_string(line) + ")";
     screen_.title(title);
-    const int contextRows = std::max(3, std::min(9, height - 12));
+    // Title, context, label, up to five rows of suggestions, two of keys and the status line.
+    const int contextRows = std::max(1, std::min(9, height - 14));
     drawContext(file, problem, 2, contextRows);
     int row = 3 + contextRows;
     screen_.labelled(row++, kindLabel(problem.kind), toUtf8(problem.word));
