@@ -96,6 +96,8 @@ private:
     size_t index_ = 0;
     std::string status_;     // one line of news under the commands
     int32_t undoneAt_ = -1;  // where the last undo put the cursor
+    const FileWork* lineFile_ = nullptr;
+    size_t lineCountedTo_ = 0, line_ = 1;  // the line at that position of that file's text
 };
 
 int Check::run() {
@@ -197,6 +199,7 @@ void Check::applyChange(FileWork& file, const std::string& before) {
     size_t s = 0;
     while (s < n - p && s < before.size() - p && before[before.size() - 1 - s] == after[n - 1 - s]) ++s;
     file.mirror.replace(p, before.size() - p - s, std::string_view(after + p, n - p - s));
+    lineCountedTo_ = 0, line_ = 1;  // a deleted blank may have held a line end
 }
 
 void Check::replaceWith(FileWork& file, const std::string& word, bool all) {
@@ -366,7 +369,7 @@ Check::Next Check::answer(FileWork& file, const Problem& problem) {
 // ---- drawing ------------------------------------------------------------------------------------
 
 // The line of the file around a character position: its start and end as character positions.
-void lineAround(const std::string& text, size_t at, size_t& start, size_t& end) {
+void lineAround(std::string_view text, size_t at, size_t& start, size_t& end) {
     start = at;
     while (start > 0 && text[start - 1] != '\n') --start;
     end = at;
@@ -374,8 +377,8 @@ void lineAround(const std::string& text, size_t at, size_t& start, size_t& end) 
 }
 
 void Check::drawContext(const FileWork& file, const Problem& problem, int top, int rows) {
-    const std::string text = workingText(ms_);
-    const size_t at = std::min(static_cast<size_t>(problem.at), text.size());
+    const std::string_view text(workingText(ms_), static_cast<size_t>(ms_.workingLength));
+    const size_t at = std::min(static_cast<size_t>(std::max<int32_t>(problem.at, 0)), text.size());
     size_t start, end;
     lineAround(text, at, start, end);
     // The problem's line in the middle, with up to `rows / 2` lines before it.
@@ -416,9 +419,12 @@ void Check::drawContext(const FileWork& file, const Problem& problem, int top, i
 void Check::draw(const FileWork& file, const Problem& problem) {
     screen_.clear();
     const int height = screen_.height();
-    size_t line = 1;
-    const std::string text = workingText(ms_);
-    for (size_t i = 0; i < static_cast<size_t>(problem.at) && i < text.size(); ++i) line += text[i] == '\n';
+    // The line number counted on from the last problem's (the check moves forward, mostly).
+    const std::string_view text(workingText(ms_), static_cast<size_t>(ms_.workingLength));
+    const size_t at = std::min(static_cast<size_t>(std::max<int32_t>(problem.at, 0)), text.size());
+    if (at < lineCountedTo_ || &file != lineFile_) lineCountedTo_ = 0, line_ = 1, lineFile_ = &file;
+    for (; lineCountedTo_ < at; ++lineCountedTo_) line_ += text[lineCountedTo_] == '\n';
+    const size_t line = line_;
     std::string title = " orth  " + file.path + "  (file " + std::to_string(index_ + 1) + " of " +
                         std::to_string(files_.size()) + ", line " + std::to_string(line) + ")";
     screen_.title(title);
