@@ -337,11 +337,32 @@ class Pipe(ToolCase):
         r = self.orth("-a", "--dict", self.path("tiny.clx"), "--suggestions", "0", stdin="cät\n".encode())
         self.assertEqual(r.stdout.decode("utf-8"), vv.stdout.decode() + "# cät 0\n\n")
 
-    def test_invalid_line_is_answered_and_reported(self):
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), stdin=b"\xff\xfe\nthe\n")
-        self.assertEqual(r.returncode, 0)
-        self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
-        self.assertIn(b"line 1: invalid UTF-8", r.stderr)
+    def test_each_line_is_answered_in_its_own_encoding(self):
+        # An editor that does not know this checker sends Latin-1: a line that is not UTF-8 is
+        # read as Latin-1 and answered in it, offsets in characters either way; a word with a
+        # letter Windows-1252 lacks is misspelled, whole.
+        session = ("café teh naïve\n".encode("latin-1") + "^café cät Dvořák\n".encode() +
+                   "^naïve cät\n".encode("latin-1") + b"\xff\xfe\n")
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "-B", "-C", "-m", "-d", self.path("tiny.clx"),
+                      "--encoding=utf-8", "--suggestions", "1", stdin=session)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout.split(b"\n", 1)[1],
+                         "*\n& teh 1 5: the\n*\n\n".encode("latin-1") +
+                         "*\n& cät 1 6: cat\n# Dvořák 10\n\n".encode() +
+                         "*\n& cät 1 7: cat\n\n".encode("latin-1") +
+                         "# ÿþ 0\n\n".encode("latin-1"))
+
+    def test_list_mode_as_editors_call_it(self):
+        # orth -l: standard input to the misspelled words, each in the bytes it came in, with
+        # the flags editors pass to other checkers accepted; -t skips TeX.
+        text = "café teh \\emph{naïve} zzq $x^2 qqz$\n"
+        for encoding in ("utf-8", "latin-1"):
+            with self.subTest(encoding=encoding):
+                r = self.orth("-l", "-d", self.path("tiny.clx"), "-B", "-t", "--encoding=utf-8",
+                              stdin=text.encode(encoding))
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (1, b"teh\nzzq\n", b""))
+                r = self.orth("-l", "-d", self.path("tiny.clx"), stdin="cät Łódź\n".encode())
+                self.assertEqual(r.stdout, "cät\nŁódź\n".encode())
 
     def test_a_nul_byte_is_an_invalid_byte_and_every_line_is_answered(self):
         # (input, answers after the banner, lines reported on stderr); --suggestions 0 keeps

@@ -95,6 +95,16 @@ bool parseEncoding(std::string_view name, Encoding& encoding);
 // Ł), which belongs to a word, rather than a symbol, which parts words.
 bool letterOutsideCp1252(uint32_t cp);
 
+// What the tool takes for a letter of a word where the engine cannot say: the letters of the
+// code page, digits, and kUnheld (a letter the code page lacks, once marked as below).
+bool toolWordByte(char c);
+// In text[from, end) converted from original: each kUnheld that stands for no letter becomes
+// `filler`, which parts words as the symbol did.
+void markUnheldSymbols(std::string& text, size_t from, std::string_view original, char filler);
+// The words of text[from, end) that hold a kUnheld letter, as [start, end) positions: the engine
+// sees them in parts, and the tool reports each whole, as misspelled.
+std::vector<std::pair<size_t, size_t>> unheldWords(std::string_view text, size_t from);
+
 // ---- input ------------------------------------------------------------------------------------
 // The largest input taken: engine positions are 32-bit.
 constexpr size_t kMaxInput = 0x7FFFFFF0u;
@@ -218,6 +228,10 @@ struct OptionChoice {
 int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& options);
 // Parses --dict, --dict-dir, --personal, --no-personal; same results as parseOptionFlag.
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice);
+// The flags other checkers take in their pipe and list modes that change nothing here (-a, -B,
+// -C, -m, -S, -n, -T..., -w..., -i ENC, --encoding=...): 1 when argv[i] is one (i advanced past
+// a value), else 0.
+int otherCheckersFlag(int argc, char** argv, int& i);
 extern const char* const kOptionHelp;
 extern const char* const kLexiconHelp;
 
@@ -242,6 +256,8 @@ constexpr uint32_t kCheckDefaults = ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_W
 
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);
+// orth -l: the list mode editors call.
+int runList(int argc, char** argv);
 int runSuggest(int argc, char** argv);
 int runPipe(int argc, char** argv);
 int runCompress(int argc, char** argv);

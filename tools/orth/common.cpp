@@ -292,6 +292,20 @@ int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
     return 0;
 }
 
+int otherCheckersFlag(int argc, char** argv, int& i) {
+    const std::string_view arg = argv[i];
+    for (const char* flag : {"-a", "-B", "-C", "-m", "-S", "-n", "-x"})
+        if (arg == flag) return 1;
+    if (arg.starts_with("--encoding=") || (arg.starts_with("-T") && arg.size() > 2) ||
+        (arg.starts_with("-w") && arg.size() > 2))
+        return 1;
+    if (arg == "-i" || arg == "-T") {
+        if (i + 1 < argc) ++i;
+        return 1;
+    }
+    return 0;
+}
+
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice) {
     std::string value;
     if (optionValue(argc, argv, i, "--dict-dir", value)) {

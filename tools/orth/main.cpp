@@ -14,6 +14,7 @@ const char* const kUsage =
     "  check [FILE...]         report the problems of UTF-8 text files (stdin by default)\n"
     "  suggest WORD...         ranked suggestions for words\n"
     "  pipe                    the line protocol editors speak (also: orth -a)\n"
+    "  -l                      list the misspelled words of stdin, as editors ask\n"
     "  compress LIST...        build a compressed dictionary from word lists\n"
     "  lex FILE.tlx ACTION     create, add to, delete from or list a user dictionary\n"
     "  version                 the engine's version (also: --version; -vv for the pipe banner)\n"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     if (!std::strcmp(command, "suggest")) return cli::runSuggest(rest, args);
     if (!std::strcmp(command, "pipe")) return cli::runPipe(rest, args);
     if (!std::strcmp(command, "-a")) return cli::runPipe(argc - 1, argv + 1);
+    if (!std::strcmp(command, "-l")) return cli::runList(rest, args);
     if (!std::strcmp(command, "compress")) return cli::runCompress(rest, args);
     if (!std::strcmp(command, "lex")) return cli::runLex(rest, args);
     if (!std::strcmp(command, "-vv")) {
