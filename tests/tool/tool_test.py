@@ -282,6 +282,31 @@ class PersonalDictionary(ToolCase):
         self.assertOneError(self.orth("lex", p, "add", "Łódź"), "Łódź")
 
 
+    def test_personal_dictionary_in_the_config_folder_and_several_at_once(self):
+        # New words go to $XDG_CONFIG_HOME/orth/personal.tlx, created at the first word; two
+        # --personal are both used, and the first takes new words; --wordlist adds a plain list.
+        config = self.path("config")
+        env = dict(self.env, XDG_CONFIG_HOME=config)
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), stdin=b"*zorp\n#\n", env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        mine = os.path.join(config, "orth", "personal.tlx")
+        self.assertIn(b"\nzorp\t", self.read(mine))
+        self.assertEqual(self.orth("check", "--dict", self.path("tiny.clx"), stdin=b"zorp\n", env=env).returncode, 0)
+        shared = self.path("shared.tlx")
+        self.assertEqual(self.orth("lex", shared, "add", "blip").returncode, 0)
+        both = ["--personal", mine, "--personal", shared]
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--list", *both, stdin=b"zorp blip zzq\n", env=env)
+        self.assertEqual(r.stdout, b"zzq\n")
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), *both, stdin=b"*wibble\n#\n", env=env)
+        self.assertIn(b"\nwibble\t", self.read(mine))
+        self.assertNotIn(b"wibble", self.read(shared))
+        self.assertOneError(self.orth("check", "--personal", mine, "--personal", self.path("none.tlx"), stdin=b"x\n"),
+                            "none.tlx")
+        words = self.write("words.lst", "# project words\ncrème\n  zzq  \nŁódź\n")
+        r = self.check("--list", "--wordlist", words, stdin="crème zzq qqz\n".encode())
+        self.assertEqual(r.stdout, b"qqz\n")
+
+
 class Pipe(ToolCase):
     def test_scripted_session_byte_for_byte(self):
         session = ("the cat\n"
@@ -410,6 +435,29 @@ class BadInput(ToolCase):
         self.assertEqual(r.stdout.decode(), good + ":1:1: teh: misspelled\n")
 
 
+class SmallThings(ToolCase):
+    def test_small_things(self):
+        self.assertIn(b"usage: orth version", self.orth("version", "--help").stdout)
+        # A word longer than the engine takes is one word, reported once.
+        long_word = "a" * 100
+        r = self.check("--json", stdin=("cat " + long_word + " teh\n").encode())
+        self.assertEqual([(p["word"], p["column"]) for p in json.loads(r.stdout)], [(long_word, 5), ("teh", 106)])
+        # JSON stays valid UTF-8 whatever bytes a file's name holds.
+        name = os.path.join(os.fsencode(self.dir), b"caf\xe9.txt")
+        with open(name, "wb") as f:
+            f.write(b"teh\n")
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--json", os.fsdecode(name))
+        self.assertTrue(json.loads(r.stdout.decode("utf-8"))[0]["file"].endswith("caf\ufffd.txt"))
+        # compress without -o says what it wrote and does not write over it again.
+        self.assertEqual(self.orth("compress", self.path("words.txt")).stderr, b"orth: wrote ortham2.clx\n")
+        self.assertOneError(self.orth("compress", self.path("words.txt")), "ortham2.clx exists")
+
+    def test_vim_columns_count_bytes(self):
+        r = self.check("--format", "vim", stdin="naïve café teh\n".encode())
+        self.assertEqual(r.stdout.decode(), "<stdin>:1:14: teh: misspelled\n")
+        self.assertOneError(self.check("--format", "xml"), "--format")
+
+
 class Compress(ToolCase):
     def test_suffix_table_chosen_saved_and_reused(self):
         # Words with many shared endings: the chosen table is the one saved, a saved table given
@@ -506,6 +554,27 @@ class Dictionaries(ToolCase):
             self.assertTrue(lines[p["line"] - 1][p["column"] - 1:].startswith(p["word"]), p)
             if p["kinds"] == ["misspelled"]:
                 self.assertNotIn(p["word"], known, p)
+
+    def test_dictionaries_by_the_names_people_use(self):
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        listed = self.orth("dicts", env=env)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        rows = {line.split()[0]: line.split() for line in listed.stdout.decode().splitlines()}
+        self.assertIn("am", rows)
+        self.assertTrue(rows["am"][-1].endswith("ortham2.clx") and int(rows["am"][-3]) > 100000, rows["am"])
+        names = {"en_US": "am", "en-us": "am", "en-GB": "br", "de": "ge", "de_DE": "ge", "de_AT": "ge", "fr_FR": "fr",
+                 "es": "sp", "es_MX": "sp", "pt_BR": "pb", "pt": "po", "nl": "du", "sv": "sw", "da": "da", "nb": "nb",
+                 "nn": "no", "no_NO": "nb", "it": "it", "ca": "sc", "ge": "ge"}
+        for name, code in names.items():
+            if code not in rows:
+                continue  # built where all dictionaries are
+            with self.subTest(name=name):
+                r = self.orth("check", "--list", "--dict", name, stdin=b"zzqx\n", env=env)
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (1, b"zzqx\n", b""))
+        self.assertOneError(self.orth("check", "--dict", "xx_YY", stdin=b"x\n", env=env), "xx_YY", "not found")
+        # A --dict naming a file here is that file, with or without "./".
+        for name in ("tiny.clx", "./tiny.clx"):
+            self.assertEqual(self.orth("check", "--list", "--dict", name, stdin=b"cat\n").returncode, 0)
 
     def test_dictionaries_by_name_by_path_and_in_order(self):
         # The tiny list stands in for American English in a folder of its own: --dict-dir is

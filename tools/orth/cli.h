@@ -151,12 +151,20 @@ bool parseLanguage(const std::string& text, int16_t& id);
 
 // Which lexicons a command opens, and how it finds them.
 struct LexiconChoice {
-    std::vector<std::string> dicts;     // --dict NAME|PATH, in order; empty means the default
-    std::vector<std::string> dictDirs;  // --dict-dir
-    std::string personal;               // --personal FILE.tlx
-    bool noPersonal = false;            // --no-personal
-    bool personalGiven() const { return !personal.empty(); }
+    std::vector<std::string> dicts;      // --dict NAME|PATH, in order; empty means the default
+    std::vector<std::string> dictDirs;   // --dict-dir
+    std::vector<std::string> personals;  // --personal FILE.tlx, in order; the first takes new words
+    std::vector<std::string> wordlists;  // --wordlist FILE: plain UTF-8 lists, for this run
+    bool noPersonal = false;             // --no-personal
+    bool personalGiven() const { return !personals.empty(); }
 };
+
+// The profile code ("am", "ge", ...) of a dictionary name as people write it: the code itself,
+// a language tag (en_US, en-GB, de, pt_BR, nb, ...) or a language's name (english, deutsch);
+// null for a name of none.
+const char* profileCodeOf(const std::string& name);
+// The folders dictionaries are looked for in, in order.
+std::vector<std::string> dictionaryFolders(const LexiconChoice& choice);
 
 // Remembers argv, from whose first entry the tool finds the dictionaries that lie beside it.
 // On Windows it also takes the command line in UTF-16, for wordArgument.
@@ -168,8 +176,10 @@ void setArguments(int argc, char** argv);
 // command line. File names stay in argv, where the file functions expect them.
 std::string wordArgument(char** at);
 
-// The personal dictionary that is used when none is named: $HOME/.orth.tlx (on Windows,
-// where HOME is seldom set, %USERPROFILE%\.orth.tlx).
+// The personal dictionary that is used when none is named: $XDG_CONFIG_HOME/orth/personal.tlx
+// ($HOME/.config when XDG_CONFIG_HOME is not set; on Windows, where HOME is seldom set,
+// %APPDATA%\orth\personal.tlx), or an existing ~/.orth.tlx of earlier versions when that file
+// does not exist yet.
 std::string defaultPersonalPath();
 
 // An engine session with the chosen lexicons open, in precedence order: an optional temporary
@@ -201,6 +211,8 @@ public:
     bool ensurePersonal();
 
 private:
+    bool openPersonals(const LexiconChoice& choice, bool personalMayBeMissing);
+    bool openWordlists(const LexiconChoice& choice);
     int16_t sid_ = -1;
     int16_t temporary_ = -1;
     int16_t personal_ = -1;
@@ -262,6 +274,7 @@ int runSuggest(int argc, char** argv);
 int runPipe(int argc, char** argv);
 int runCompress(int argc, char** argv);
 int runLex(int argc, char** argv);
+int runDicts(int argc, char** argv);
 
 // The version line of the pipe protocol ("-vv").
 std::string pipeBanner();
