@@ -385,7 +385,7 @@ class Pipe(ToolCase):
             with self.subTest(encoding=encoding):
                 r = self.orth("-l", "-d", self.path("tiny.clx"), "-B", "-t", "--encoding=utf-8",
                               stdin=text.encode(encoding))
-                self.assertEqual((r.returncode, r.stdout, r.stderr), (1, b"teh\nzzq\n", b""))
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"teh\nzzq\n", b""))
                 r = self.orth("-l", "-d", self.path("tiny.clx"), stdin="cät Łódź\n".encode())
                 self.assertEqual(r.stdout, "cät\nŁódź\n".encode())
 

@@ -754,7 +754,9 @@ int runList(int argc, char** argv) {
         return done;
     settings.format = Format::List;
     settings.ownBytes = true;
-    return checkFiles(settings, choice, options, files);
+    // Finding words is what was asked, not a failure: editors take any other status for one.
+    const int status = checkFiles(settings, choice, options, files);
+    return status == kProblems ? kClean : status;
 }
 
 namespace {
