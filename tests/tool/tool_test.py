@@ -217,7 +217,7 @@ class Check(ToolCase):
         bad = text.encode() + b"ok\nab \xc3\x28 cd \xe9t\xe9\n"
         r = self.check("--list", stdin=bad)
         self.assertEqual(r.returncode, 1)
-        self.assertEqual(r.stdout.decode().split()[-4:], ["ab", "Ã", "cd", "été"])
+        self.assertEqual(r.stdout.decode().split()[-4:], ["ok", "ab", "cd", "été"])  # Ã: one letter
         self.assertEqual(r.stderr.decode().splitlines(),
                          ["orth: <stdin>:%d:4: not UTF-8; read as Windows-1252 (--encoding forces one)" % (line + 2)])
         r = self.check("--list", stdin=text.encode() + b"teh \x00 zzq\n")
@@ -230,8 +230,14 @@ class Check(ToolCase):
         self.assertEqual(self.check("--list", stdin=b"Teh cat\n").stdout, b"Teh\n")
         self.assertEqual(self.check("--ignore-capped", "--list", stdin=b"Teh cat\n").stdout, b"")
         self.assertEqual(self.check("--no-doubled", stdin=text.encode()).returncode, 0)
-        self.assertEqual(self.check("--markup", stdin=b"<b>the</b> &nbsp; cat\n").returncode, 0)
-        self.assertEqual(self.check(stdin=b"<b>the</b> cat\n").returncode, 1)
+        self.assertEqual(self.check("--markup", stdin=b"<em>the</em> &nbsp; cat\n").returncode, 0)
+        self.assertEqual(self.check(stdin=b"<em>the</em> cat\n").returncode, 1)
+        # Words with digits and domain names pass unless asked for; so do a single letter and
+        # an abbreviation of one- and two-letter parts.
+        text = b"Win95 2nd example.org x U.S. e.g. a.m. zzq\n"
+        self.assertEqual(self.check("--list", stdin=text).stdout, b"zzq\n")
+        self.assertEqual(self.check("--list", "--no-ignore-mixed-digits", "--no-ignore-domains", stdin=text).stdout,
+                         b"Win95\n2nd\nexample.org\nzzq\n")
 
 
 class Encodings(ToolCase):

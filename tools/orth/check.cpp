@@ -270,6 +270,27 @@ bool separates(char c) { return kSeparating[static_cast<unsigned char>(c)]; }
 // The white space of the checker: what may part a word from the same word before it.
 bool gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// What a reader does not take for a misspelling though no dictionary holds it: a single
+// character (a letter standing for itself, an initial, a word of another language's text) and
+// an abbreviation of one- and two-letter parts with its stops (U.S., e.g., a.m., J.R.R.), as
+// the engine keeps them whole.
+bool passesAsProse(const char* word, size_t length) {
+    if (length == 1) return true;
+    size_t run = 0, stops = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (word[i] == '.') {
+            if (run == 0) return false;
+            run = 0;
+            ++stops;
+        } else if (asciiAlnum(word[i]) && !(word[i] >= '0' && word[i] <= '9')) {
+            if (++run > 2) return false;
+        } else {
+            return false;
+        }
+    }
+    return stops > 0;
+}
+
 // The input is read and checked a piece at a time, each piece ending just after a line break
 // (which no UTF-8 sequence, CR LF pair or word holds), so that only a little of a large file is
 // kept. A check that resumes where a piece ended gets from the engine what one check of the
@@ -556,6 +577,7 @@ private:
                 if (r == 0) continue;
             }
             if (list_ && !(r & ORTH_CHECK_MISSPELLED)) continue;
+            if (r == ORTH_CHECK_MISSPELLED && passesAsProse(word, length)) continue;
             status_ = kProblems;
             walker_->advanceTo(start);
             const std::string shown = shownText(start, length);

@@ -263,8 +263,12 @@ struct Suggestion {
 };
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
 
-// The option word orth check starts from: the engine's defaults and the doubled-word report.
-constexpr uint32_t kCheckDefaults = ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT;
+// The option word the checking commands start from: the engine's defaults, with words that
+// hold a digit (Win95, 2nd, SHA256) and domain names (example.org, perl.c) accepted, as a
+// writer expects of prose and as the peers do (they split such words, or take them).
+constexpr uint32_t kToolDefaults = ORTH_DEFAULT_OPTIONS | ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
+// orth check adds the doubled-word report.
+constexpr uint32_t kCheckDefaults = kToolDefaults | ORTH_REPORT_DOUBLED_WORDS_OPT;
 
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);

@@ -224,13 +224,13 @@ constexpr OptionFlag kFlags[] = {
 }  // namespace
 
 const char* const kOptionHelp =
-    "Checking rules (each also as --no-NAME; defaults in brackets):\n"
+    "Checking rules (each also as --no-NAME; defaults of check, pipe and -l in brackets):\n"
     "  --ignore-capped         accept words that begin with a capital [off]\n"
     "  --ignore-mixed-case     accept words of mixed case (iPod) [off]\n"
-    "  --ignore-mixed-digits   accept words that hold a digit [off]\n"
+    "  --ignore-mixed-digits   accept words that hold a digit (Win95, 2nd) [on]\n"
     "  --ignore-all-caps       accept words in capitals [off]\n"
     "  --ignore-non-alpha      accept words without a letter [on]\n"
-    "  --ignore-domains        accept words like example.com [off]\n"
+    "  --ignore-domains        accept words like example.com and perl.c [on]\n"
     "  --markup                skip <tags> and &entities; [off]\n"
     "  --report-mixed-case     report words of mixed case [off]\n"
     "  --report-mixed-digits   mark misspelled words that hold a digit [off]\n"

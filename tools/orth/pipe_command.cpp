@@ -223,7 +223,7 @@ std::string pipeBanner() {
 
 int runPipe(int argc, char** argv) {
     LexiconChoice choice;
-    OptionChoice options(ORTH_DEFAULT_OPTIONS);
+    OptionChoice options(kToolDefaults);
     long suggestions = 10, depth = 50;
     Mode mode = Mode::Text;
     for (int i = 0; i < argc; ++i) {
