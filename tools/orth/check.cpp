@@ -69,6 +69,8 @@ struct Settings {
     long depth = 50;
     Encoding encoding = Encoding::Auto;
     std::optional<Mode> mode;  // from each file's extension when not given
+    bool ownBytes = false;     // a list shows each word in the bytes it came in (orth -l),
+                               // and bytes that are not UTF-8 are expected, not warned of
 };
 
 // Output goes through one large buffer; a check of a big file writes many small lines.
@@ -137,7 +139,7 @@ public:
     // Returns 0, or the engine's error for the suggestions.
     int report(const Walker& at, const Problem& p) {
         if (settings_.format == Format::List) {
-            line_.assign(p.shown);
+            line_.assign(p.shown);  // ownBytes: the shown text is the input's own
             line_ += '\n';
             out_.put(line_);
             return 0;
@@ -268,19 +270,26 @@ bool separates(char c) { return kSeparating[static_cast<unsigned char>(c)]; }
 // The white space of the checker: what may part a word from the same word before it.
 bool gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// What the tool takes for a letter of a word where the engine cannot say: the letters of the
-// code page, digits, and the characters it cannot hold that are letters.
-constexpr std::array<bool, 256> kWordByte = [] {
-    std::array<bool, 256> table{};
-    for (int u = 0; u < 256; ++u) {
-        const char c = static_cast<char>(u);
-        table[u] = asciiAlnum(c) || (u >= 0xC0 && u != 0xD7 && u != 0xF7) || u == kUnheld || u == 0x83 || u == 0x8A ||
-                   u == 0x8C || u == 0x8E || u == 0x9A || u == 0x9C || u == 0x9E || u == 0x9F;
+// What a reader does not take for a misspelling though no dictionary holds it: a single
+// character (a letter standing for itself, an initial, a word of another language's text) and
+// an abbreviation of one- and two-letter parts with its stops (U.S., e.g., a.m., J.R.R.), as
+// the engine keeps them whole.
+bool passesAsProse(const char* word, size_t length) {
+    if (length == 1) return true;
+    size_t run = 0, stops = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (word[i] == '.') {
+            if (run == 0) return false;
+            run = 0;
+            ++stops;
+        } else if (asciiAlnum(word[i]) && !(word[i] >= '0' && word[i] <= '9')) {
+            if (++run > 2) return false;
+        } else {
+            return false;
+        }
     }
-    return table;
-}();
-bool wordByte(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
-bool apostrophe(char c) { return c == '\'' || c == '\x92'; }
+    return stops > 0;
+}
 
 // The input is read and checked a piece at a time, each piece ending just after a line break
 // (which no UTF-8 sequence, CR LF pair or word holds), so that only a little of a large file is
@@ -418,7 +427,7 @@ private:
             const bool fallback = settings_.encoding == Encoding::Auto;
             ok = appendCp1252(piece, text_, &bad, &unheld, fallback);
             if (!ok || bad != std::string::npos) noteInvalid(inUtf8 + bad, !ok);
-            if (unheld) markSymbols(piece, from);
+            if (unheld) markUnheldSymbols(text_, from, piece, kFiller);
         }
         total_ += cut;
         raw_.erase(0, cut);
@@ -430,7 +439,7 @@ private:
 
     // Tells once per file where the text stops being UTF-8: the line and the byte in it.
     void noteInvalid(size_t inUtf8, bool fatal) {
-        if (warned_ && !fatal) return;
+        if ((warned_ || settings_.ownBytes) && !fatal) return;
         warned_ = true;
         const size_t at = walker_->position();
         size_t line = walker_->line(), lineStart = std::string::npos;
@@ -452,18 +461,6 @@ private:
         }
     }
 
-    // A character the code page cannot hold became kUnheld; one that is no letter becomes the
-    // filler instead, which parts words as the symbol did.
-    void markSymbols(std::string_view piece, size_t from) {
-        const auto* s = reinterpret_cast<const unsigned char*>(piece.data());
-        for (size_t b = 0, t = from; b < piece.size() && t < text_.size(); ++t) {
-            size_t len = sequenceLength(s + b, piece.size() - b);
-            if (static_cast<unsigned char>(text_[t]) == kUnheld && len && !letterOutsideCp1252(codePointAt(s + b, len)))
-                text_[t] = kFiller;
-            b += len ? len : 1;
-        }
-    }
-
     // ---- the engine's calls over the text ----
 
     // Words that hold a character the code page cannot: the engine sees them in parts, or not
@@ -471,21 +468,7 @@ private:
     void findUnheldWords(size_t from) {
         unheldWords_.clear();
         nextUnheld_ = 0;
-        const size_t offset = from - origin_;
-        for (const char* p =
-                 static_cast<const char*>(std::memchr(text_.data() + offset, kUnheld, text_.size() - offset));
-             p; p = static_cast<const char*>(
-                    std::memchr(p, kUnheld, static_cast<size_t>(text_.data() + text_.size() - p)))) {
-            size_t a = static_cast<size_t>(p - text_.data()), b = a;
-            while (a > 0 && (wordByte(text_[a - 1]) || (apostrophe(text_[a - 1]) && a > 1 && wordByte(text_[a - 2]))))
-                --a;
-            while (b < text_.size() &&
-                   (wordByte(text_[b]) || (apostrophe(text_[b]) && b + 1 < text_.size() && wordByte(text_[b + 1]))))
-                ++b;
-            unheldWords_.push_back({origin_ + a, origin_ + b});
-            p = text_.data() + b;
-            if (b >= text_.size()) break;
-        }
+        for (auto [a, b] : cli::unheldWords(text_, from - origin_)) unheldWords_.push_back({origin_ + a, origin_ + b});
     }
 
     // Reports the unheld words that begin before `limit`; true when `at` lies within one.
@@ -517,9 +500,11 @@ private:
         return report({kinds, shown, engineWord.c_str(), replacement, suggestable});
     }
 
-    // The original of n characters from `start` (where the walker stands), in UTF-8.
+    // The original of n characters from `start` (where the walker stands), in UTF-8 (or as the
+    // input has it, with ownBytes).
     std::string shownText(size_t start, size_t n) {
         const std::string_view original = walker_->take(n);
+        if (settings_.ownBytes) return std::string(original);
         if (singleByte_ || original.size() != n || !hasNonAscii(original))
             return singleByte_ ? toUtf8(text_.substr(start - origin_, n)) : std::string(original);
         // Bytes read as Windows-1252 are shown as what they stood for.
@@ -579,7 +564,7 @@ private:
             // A word longer than the engine takes comes in parts; it is one word, reported once.
             size_t whole = s + length;
             if (length == 63)
-                while (whole < text_.size() && wordByte(text_[whole])) ++whole;
+                while (whole < text_.size() && toolWordByte(text_[whole])) ++whole;
             if (whole > s + length) {
                 cursor = origin_ + whole;
                 resume_ = cursor;
@@ -592,6 +577,7 @@ private:
                 if (r == 0) continue;
             }
             if (list_ && !(r & ORTH_CHECK_MISSPELLED)) continue;
+            if (r == ORTH_CHECK_MISSPELLED && passesAsProse(word, length)) continue;
             status_ = kProblems;
             walker_->advanceTo(start);
             const std::string shown = shownText(start, length);
@@ -752,6 +738,9 @@ int parseCheckArguments(int argc, char** argv, Settings& settings, LexiconChoice
     return -1;
 }
 
+int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+               const std::vector<std::string>& files);
+
 }  // namespace
 
 int runCheck(int argc, char** argv) {
@@ -760,7 +749,42 @@ int runCheck(int argc, char** argv) {
     OptionChoice options(kCheckDefaults);
     std::vector<std::string> files;
     if (int done = parseCheckArguments(argc, argv, settings, choice, options, files); done >= 0) return done;
+    return checkFiles(settings, choice, options, files);
+}
 
+int runList(int argc, char** argv) {
+    // The list mode editors call as they call other checkers': standard input to a list of the
+    // misspelled words, each in the bytes it came in, whatever flags of theirs they add.
+    std::vector<char*> args;
+    Settings settings;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (otherCheckersFlag(argc, argv, i) || arg == "-l") continue;
+        if (arg == "-t") {
+            settings.mode = Mode::Tex;
+        } else if (arg == "-H") {
+            settings.mode = Mode::Html;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    LexiconChoice choice;
+    OptionChoice options(kCheckDefaults);
+    std::vector<std::string> files;
+    if (int done = parseCheckArguments(static_cast<int>(args.size()), args.data(), settings, choice, options, files);
+        done >= 0)
+        return done;
+    settings.format = Format::List;
+    settings.ownBytes = true;
+    // Finding words is what was asked, not a failure: editors take any other status for one.
+    const int status = checkFiles(settings, choice, options, files);
+    return status == kProblems ? kClean : status;
+}
+
+namespace {
+
+int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+               const std::vector<std::string>& files) {
     Session session;
     if (!session.ok() || !session.open(choice, false, false)) return kError;
     uint32_t resolved = options.resolve(session);
@@ -785,4 +809,5 @@ int runCheck(int argc, char** argv) {
     return status;
 }
 
+}  // namespace
 }  // namespace cli

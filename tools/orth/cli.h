@@ -95,6 +95,16 @@ bool parseEncoding(std::string_view name, Encoding& encoding);
 // Ł), which belongs to a word, rather than a symbol, which parts words.
 bool letterOutsideCp1252(uint32_t cp);
 
+// What the tool takes for a letter of a word where the engine cannot say: the letters of the
+// code page, digits, and kUnheld (a letter the code page lacks, once marked as below).
+bool toolWordByte(char c);
+// In text[from, end) converted from original: each kUnheld that stands for no letter becomes
+// `filler`, which parts words as the symbol did.
+void markUnheldSymbols(std::string& text, size_t from, std::string_view original, char filler);
+// The words of text[from, end) that hold a kUnheld letter, as [start, end) positions: the engine
+// sees them in parts, and the tool reports each whole, as misspelled.
+std::vector<std::pair<size_t, size_t>> unheldWords(std::string_view text, size_t from);
+
 // ---- input ------------------------------------------------------------------------------------
 // The largest input taken: engine positions are 32-bit.
 constexpr size_t kMaxInput = 0x7FFFFFF0u;
@@ -141,12 +151,20 @@ bool parseLanguage(const std::string& text, int16_t& id);
 
 // Which lexicons a command opens, and how it finds them.
 struct LexiconChoice {
-    std::vector<std::string> dicts;     // --dict NAME|PATH, in order; empty means the default
-    std::vector<std::string> dictDirs;  // --dict-dir
-    std::string personal;               // --personal FILE.tlx
-    bool noPersonal = false;            // --no-personal
-    bool personalGiven() const { return !personal.empty(); }
+    std::vector<std::string> dicts;      // --dict NAME|PATH, in order; empty means the default
+    std::vector<std::string> dictDirs;   // --dict-dir
+    std::vector<std::string> personals;  // --personal FILE.tlx, in order; the first takes new words
+    std::vector<std::string> wordlists;  // --wordlist FILE: plain UTF-8 lists, for this run
+    bool noPersonal = false;             // --no-personal
+    bool personalGiven() const { return !personals.empty(); }
 };
+
+// The profile code ("am", "ge", ...) of a dictionary name as people write it: the code itself,
+// a language tag (en_US, en-GB, de, pt_BR, nb, ...) or a language's name (english, deutsch);
+// null for a name of none.
+const char* profileCodeOf(const std::string& name);
+// The folders dictionaries are looked for in, in order.
+std::vector<std::string> dictionaryFolders(const LexiconChoice& choice);
 
 // Remembers argv, from whose first entry the tool finds the dictionaries that lie beside it.
 // On Windows it also takes the command line in UTF-16, for wordArgument.
@@ -158,8 +176,10 @@ void setArguments(int argc, char** argv);
 // command line. File names stay in argv, where the file functions expect them.
 std::string wordArgument(char** at);
 
-// The personal dictionary that is used when none is named: $HOME/.orth.tlx (on Windows,
-// where HOME is seldom set, %USERPROFILE%\.orth.tlx).
+// The personal dictionary that is used when none is named: $XDG_CONFIG_HOME/orth/personal.tlx
+// ($HOME/.config when XDG_CONFIG_HOME is not set; on Windows, where HOME is seldom set,
+// %APPDATA%\orth\personal.tlx), or an existing ~/.orth.tlx of earlier versions when that file
+// does not exist yet.
 std::string defaultPersonalPath();
 
 // An engine session with the chosen lexicons open, in precedence order: an optional temporary
@@ -193,6 +213,8 @@ public:
     bool ensurePersonal();
 
 private:
+    bool openPersonals(const LexiconChoice& choice, bool personalMayBeMissing);
+    bool openWordlists(const LexiconChoice& choice);
     int16_t sid_ = -1;
     int16_t temporary_ = -1;
     int16_t personal_ = -1;
@@ -221,6 +243,10 @@ struct OptionChoice {
 int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& options);
 // Parses --dict, --dict-dir, --personal, --no-personal; same results as parseOptionFlag.
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice);
+// The flags other checkers take in their pipe and list modes that change nothing here (-a, -B,
+// -C, -m, -S, -n, -T..., -w..., -i ENC, --encoding=...): 1 when argv[i] is one (i advanced past
+// a value), else 0.
+int otherCheckersFlag(int argc, char** argv, int& i);
 extern const char* const kOptionHelp;
 extern const char* const kLexiconHelp;
 
@@ -240,15 +266,22 @@ struct Suggestion {
 };
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
 
-// The option word orth check starts from: the engine's defaults and the doubled-word report.
-constexpr uint32_t kCheckDefaults = ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT;
+// The option word the checking commands start from: the engine's defaults, with words that
+// hold a digit (Win95, 2nd, SHA256) and domain names (example.org, perl.c) accepted, as a
+// writer expects of prose and as the peers do (they split such words, or take them).
+constexpr uint32_t kToolDefaults = ORTH_DEFAULT_OPTIONS | ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
+// orth check adds the doubled-word report.
+constexpr uint32_t kCheckDefaults = kToolDefaults | ORTH_REPORT_DOUBLED_WORDS_OPT;
 
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);
+// orth -l: the list mode editors call.
+int runList(int argc, char** argv);
 int runSuggest(int argc, char** argv);
 int runPipe(int argc, char** argv);
 int runCompress(int argc, char** argv);
 int runLex(int argc, char** argv);
+int runDicts(int argc, char** argv);
 
 // The version line of the pipe protocol ("-vv").
 std::string pipeBanner();

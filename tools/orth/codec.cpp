@@ -1,4 +1,5 @@
 // UTF-8 to Windows-1252 and back, one engine byte per source character.
+#include <array>
 #include <bit>
 #include <cstring>
 #if defined(__SSE2__)
@@ -129,6 +130,52 @@ bool letterOutsideCp1252(uint32_t cp) {
     if (cp >= 0x2C00 && cp < 0xD800) return !(cp >= 0x2E00 && cp < 0x2E80) && !(cp >= 0x3000 && cp < 0x3040);
     if (cp >= 0xF900 && cp < 0xFE00) return true;
     return (cp >= 0x10000 && cp < 0x1F000) || cp >= 0x20000;
+}
+
+namespace {
+
+constexpr bool asciiAlnum(unsigned u) { return (u >= '0' && u <= '9') || ((u | 0x20) >= 'a' && (u | 0x20) <= 'z'); }
+
+constexpr std::array<bool, 256> kWordByte = [] {
+    std::array<bool, 256> table{};
+    for (unsigned u = 0; u < 256; ++u)
+        table[u] = asciiAlnum(u) || (u >= 0xC0 && u != 0xD7 && u != 0xF7) || u == kUnheld || u == 0x83 || u == 0x8A ||
+                   u == 0x8C || u == 0x8E || u == 0x9A || u == 0x9C || u == 0x9E || u == 0x9F;
+    return table;
+}();
+
+bool apostrophe(char c) { return c == '\'' || c == '\x92'; }
+
+}  // namespace
+
+bool toolWordByte(char c) { return kWordByte[static_cast<unsigned char>(c)]; }
+
+void markUnheldSymbols(std::string& text, size_t from, std::string_view original, char filler) {
+    const auto* s = reinterpret_cast<const unsigned char*>(original.data());
+    for (size_t b = 0, t = from; b < original.size() && t < text.size(); ++t) {
+        const size_t len = sequenceLength(s + b, original.size() - b);
+        if (static_cast<unsigned char>(text[t]) == kUnheld && len && !letterOutsideCp1252(codePointAt(s + b, len)))
+            text[t] = filler;
+        b += len ? len : 1;
+    }
+}
+
+std::vector<std::pair<size_t, size_t>> unheldWords(std::string_view text, size_t from) {
+    std::vector<std::pair<size_t, size_t>> words;
+    // An apostrophe belongs to the word when letters stand on both sides of it.
+    auto inWord = [&](size_t i) {
+        return toolWordByte(text[i]) || (apostrophe(text[i]) && i > 0 && i + 1 < text.size() &&
+                                         toolWordByte(text[i - 1]) && toolWordByte(text[i + 1]));
+    };
+    for (size_t at = text.find(static_cast<char>(kUnheld), from); at != std::string_view::npos;
+         at = text.find(static_cast<char>(kUnheld), at)) {
+        size_t a = at, b = at;
+        while (a > 0 && inWord(a - 1)) --a;
+        while (b < text.size() && inWord(b)) ++b;
+        words.push_back({a, b});
+        at = b;
+    }
+    return words;
 }
 
 Walker::Walker(std::string_view original, bool singleByte) : text_(original), singleByte_(singleByte) {
