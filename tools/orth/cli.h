@@ -28,6 +28,18 @@ constexpr int kError = 2;     // the tool could not do what was asked
 #define ORTH_CLI_PRINTF __attribute__((format(printf, 1, 2)))
 #endif
 void error(const char* format, ...) ORTH_CLI_PRINTF;
+// While one lives, error() on this thread appends its messages to `into` instead of stderr
+// (a file checked beside others keeps its messages for their turn).
+class ErrorCapture {
+public:
+    explicit ErrorCapture(std::string* into);
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+private:
+    std::string* previous_;
+};
 
 // ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
 // Characters the engine cannot hold become this byte: it has no character class, so the engine

@@ -15,11 +15,27 @@ namespace fs = std::filesystem;
 
 namespace cli {
 
+namespace {
+thread_local std::string* gErrorCapture = nullptr;
+}
+
+ErrorCapture::ErrorCapture(std::string* into) : previous_(gErrorCapture) { gErrorCapture = into; }
+ErrorCapture::~ErrorCapture() { gErrorCapture = previous_; }
+
 void error(const char* format, ...) {
-    std::fflush(stdout);
-    std::fputs("orth: ", stderr);
     va_list args;
     va_start(args, format);
+    if (gErrorCapture) {
+        char line[2048];
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        *gErrorCapture += "orth: ";
+        *gErrorCapture += line;
+        *gErrorCapture += '\n';
+        return;
+    }
+    std::fflush(stdout);
+    std::fputs("orth: ", stderr);
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fputc('\n', stderr);
