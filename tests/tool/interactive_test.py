@@ -333,6 +333,23 @@ class InteractiveCase(unittest.TestCase):
         r = subprocess.run([sys.executable, "-c", code, LIBORTH], capture_output=True, env=self.env, timeout=30)
         self.assertEqual(r.stdout.split(), [b"70", b"0"], r.stderr)
 
+    def test_the_tool_takes_its_defaults_from_the_settings(self):
+        text = b"the zzq cat TSET\n"
+        def listed(*args):
+            return subprocess.run([ORTH, "check", "--list", *args], input=text, capture_output=True,
+                                  env=self.env, timeout=30).stdout
+        self.write("mine.txt", "zzq\n")
+        subprocess.run([ORTH, "lex", self.path("mine.tlx"), "add", "zzq"], check=True, capture_output=True,
+                       env=self.env)
+        for key, value in (("MainLexPath", self.dir), ("MainLexFiles", "tiny.clx"), ("UserLexFiles", "mine.tlx"),
+                           ("IgnoreAllCapsWords", "1")):
+            self.assertEqual(self.config(key, value).returncode, 0)
+        # The settings' dictionary, user dictionary and options; then each overridden by a flag.
+        self.assertEqual(listed(), b"")
+        self.assertEqual(listed("--no-personal"), b"zzq\n")
+        self.assertEqual(listed("--no-ignore-all-caps"), b"TSET\n")
+        self.assertEqual(listed("--dict", "am", "--no-personal", "--no-ignore-all-caps"), b"zzq\nTSET\n")
+
     def test_config_refuses_bad_keys_and_values(self):
         for args in (("NoSuchKey", "1"), ("MinSuggestDepth", "deep"), ("CaseSensitive", "7"), ("NoSuchKey",)):
             with self.subTest(args=args):

@@ -19,6 +19,7 @@
 
 #include "cli.h"
 #include "filters.h"
+#include "settings_defaults.h"
 
 namespace cli {
 namespace {
@@ -785,6 +786,7 @@ int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoi
 
 int runCheck(int argc, char** argv) {
     Settings settings;
+    settings.depth = defaultDepth();
     LexiconChoice choice;
     OptionChoice options(kCheckDefaults);
     std::vector<std::string> files;
@@ -797,6 +799,7 @@ int runList(int argc, char** argv) {
     // misspelled words, each in the bytes it came in, whatever flags of theirs they add.
     std::vector<char*> args;
     Settings settings;
+    settings.depth = defaultDepth();
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (otherCheckersFlag(argc, argv, i) || arg == "-l") continue;

@@ -10,6 +10,7 @@
 
 #include "cli.h"
 #include "lexicon/language_profiles.h"
+#include "settings_defaults.h"
 
 namespace fs = std::filesystem;
 
@@ -626,7 +627,17 @@ bool Session::openWordlists(const LexiconChoice& choice) {
     return true;
 }
 
-bool Session::open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing) {
+bool Session::open(const LexiconChoice& given, bool withTemporary, bool personalMayBeMissing) {
+    // Where the flags name none, the dictionaries and user dictionaries of the settings that
+    // the library's hosts share (those of them that exist: a host logs a missing one and goes on).
+    LexiconChoice choice = given;
+    const SettingsDefaults& defaults = settingsDefaults();
+    if (choice.dicts.empty()) choice.dicts = defaults.dictionaries;
+    if (!choice.noPersonal && choice.personals.empty()) {
+        std::error_code ec;
+        for (const std::string& p : defaults.personals)
+            if (fs::exists(p, ec)) choice.personals.push_back(p);
+    }
     if (withTemporary) {
         temporary_ = ORTH_CreateLex(sid_, nullptr, ORTH_LANG_ANY);
         if (temporary_ < 0) {
@@ -698,6 +709,10 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
             opened_.push_back(path);
         }
     }
+    // The settings' option keys over the language profile's defaults; the flags still decide.
+    const uint32_t set = defaults.on | defaults.off;
+    profileOn_ = (profileOn_ & ~set) | defaults.on;
+    profileOff_ = (profileOff_ & ~set) | defaults.off;
     return true;
 }
 

@@ -33,7 +33,8 @@ const char* const kConfigHelp =
     "$XDG_CONFIG_HOME/orth/orth.ini (~/.config/orth/orth.ini). Values are read from the section\n"
     "[ORTH User] before [ORTH], the installation's defaults; orth config writes [ORTH User] only.\n"
     "The tool takes its dictionaries (MainLexPath, MainLexFiles), user dictionaries (UserLexPath,\n"
-    "UserLexFiles), options and MinSuggestDepth from here; its flags override them.\n";
+    "UserLexFiles), MinSuggestDepth and every option key set otherwise than a new session has it\n"
+    "from here (the library writes all option keys back when it ends); its flags override them.\n";
 
 // The keys the library reads besides the option keys, with their defaults as text.
 struct PlainKey {
