@@ -19,7 +19,7 @@ import unittest
 ORTH = None
 LIBORTH = None
 WORDS = ["the", "cat", "sat", "on", "mat", "a", "is", "this", "test", "of", "word", "words", "receive",
-         "system", "file", "line", "and", "café", "cœur", "don't", "it", "has", "end", "last", "new"]
+         "system", "file", "line", "and", "see", "café", "cœur", "don't", "it", "has", "end", "last", "new"]
 TIMEOUT = 10.0  # seconds any one step may take before the test fails
 
 
@@ -161,6 +161,14 @@ class InteractiveCase(unittest.TestCase):
                 status, data, _ = self.run_session(text, steps, args)
                 self.assertEqual(status, 0, name)
                 self.assertEqual(data, out, name)
+
+    def test_markdown_code_is_passed_over_and_kept(self):
+        text = "# A tset\n\nSee `zzcode` and [a lnik](http://zzq.example/zzpath).\n\n```\nzzblock\n```\n"
+        status, data, t = self.run_session(text, [(None, "Misspelled: tset"), ("1", "Misspelled: lnik"),
+                                                  ("r", "replace with:"), ("C-u", None), ("line", None, True),
+                                                  ("Enter", "EXIT=")], name="doc.md")
+        self.assertEqual(status, 0)
+        self.assertEqual(data, text.replace("tset", "test").replace("lnik", "line").encode())
 
     def test_add_goes_to_the_personal_dictionary_on_disk(self):
         status, data, _ = self.run_session("zzq cat zzq\n", [(None, "Misspelled: zzq"), ("a", "EXIT=")])

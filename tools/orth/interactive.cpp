@@ -25,6 +25,7 @@
 #include "cli.h"
 #include "curses_screen.h"
 #include "file_replace.h"
+#include "filters.h"
 #include "text_mirror.h"
 
 namespace cli {
@@ -38,6 +39,7 @@ const char* const kHelp =
     "Checks each file in turn in a full-screen session and writes it back on save.\n"
     "  --backup                keep the original as FILE.bak when a file is saved\n"
     "  --encoding utf-8|cp1252 how the files are read (default: UTF-8, other bytes as Windows-1252)\n"
+    "  --mode NAME             text, markdown, html, tex or email [from the file's extension]\n"
     "Keys: 1-9 and 0 take a suggestion; i ignore; I ignore all; r replace with typed text;\n"
     "  c change all; a add to a dictionary; d delete a doubled word; u undo; m more suggestions;\n"
     "  n next file; s save and quit; q quit without saving; Ctrl-C leaves every file untouched.\n";
@@ -395,12 +397,13 @@ void Check::drawContext(const FileWork& file, const Problem& problem, int top, i
         // The file's own characters (a letter the code page lacks shows as itself).
         std::string line;
         const TextMirror& m = file.mirror;
+        // (From the file's bytes, not the engine's copy, in which filters blank mark-up.)
         for (size_t i = s; i < e && i < m.characters(); ++i) {
             const size_t b = m.offset(i), length = m.offset(i + 1) - b;
-            if (length > 1 || static_cast<unsigned char>(text[i]) < 0x80)
+            if (length > 1 || static_cast<unsigned char>(m.bytes()[b]) < 0x80)
                 line.append(m.bytes(), b, length);
             else
-                appendUtf8(line, std::string_view(&text[i], 1));
+                appendUtf8(line, std::string_view(&m.bytes()[b], 1));  // a legacy byte
         }
         const size_t wordAt = current ? at - s : std::string::npos;
         const size_t wordLength = current ? std::min(problem.word.size(), e - std::min(e, at)) : 0;
@@ -547,6 +550,10 @@ int runInteractive(const std::vector<std::string>& paths, const InteractiveOptio
             return kError;
         }
         f.mirror.load(std::move(bytes), f.working, options.legacy);
+        // Mark-up, code and addresses are blanked in the engine's copy, as orth check does.
+        std::unique_ptr<Filter> filter = makeFilter(options.mode ? *options.mode : modeForFile(f.path));
+        filter->apply(f.working, 0, f.mirror.bytes(), options.legacy);
+        blankAddresses(f.working, 0);
     }
     Check check(files, options);
     return check.run();
@@ -575,6 +582,15 @@ int runFix(int argc, char** argv) {
         }
         if (arg == "--no-color" || arg == "--no-colour") {
             interactive.colour = false;
+            continue;
+        }
+        if (optionValue(argc, argv, i, "--mode", value)) {
+            Mode mode;
+            if (!parseMode(value, mode)) {
+                error("--mode: expected text, markdown, html, tex or email, not '%s'", value.c_str());
+                return kError;
+            }
+            interactive.mode = mode;
             continue;
         }
         if (optionValue(argc, argv, i, "--encoding", value)) {

@@ -1,8 +1,11 @@
 // The interactive check of files in a terminal (orth check -i, orth fix).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "filters.h"
 
 namespace cli {
 
@@ -11,6 +14,7 @@ struct InteractiveOptions {
     bool legacy = false;       // read every byte as a Windows-1252 character
     bool colour = true;        // false with NO_COLOR or --no-color
     std::string personalPath;  // where Add puts a word when no user dictionary is open
+    std::optional<Mode> mode;  // the document filter; from each file's extension when not given
 };
 
 // Checks the files in turn and saves the changed ones at the end or on request. The managed
