@@ -358,6 +358,16 @@ class InteractiveCase(unittest.TestCase):
         self.assertEqual(listed("--no-ignore-all-caps"), b"TSET\n")
         self.assertEqual(listed("--dict", "am", "--no-personal", "--no-ignore-all-caps"), b"zzq\nTSET\n")
 
+    def test_a_personal_dictionary_that_is_not_one_is_refused(self):
+        readme = self.write("README.md", "# Notes\n\nSome text.\n")
+        for args in (["check", "--personal", readme], ["pipe", "--personal", readme]):
+            with self.subTest(args=args):
+                r = subprocess.run([ORTH, *args], input=b"*zorp\n#\n", capture_output=True, env=self.env,
+                                   timeout=30)
+                self.assertEqual(r.returncode, 2, r)
+                self.assertIn(b"not a user dictionary", r.stderr)
+                self.assertEqual(self.read("README.md"), b"# Notes\n\nSome text.\n")
+
     def test_config_refuses_bad_keys_and_values(self):
         for args in (("NoSuchKey", "1"), ("MinSuggestDepth", "deep"), ("CaseSensitive", "7"), ("NoSuchKey",)):
             with self.subTest(args=args):

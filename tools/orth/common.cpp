@@ -581,6 +581,12 @@ bool Session::openPersonals(const LexiconChoice& choice, bool personalMayBeMissi
             error("%s: is a directory, not a personal dictionary", path.c_str());
             return false;
         }
+        // Words are added to the personal dictionary, which rewrites it: a file of another kind
+        // (a README named by mistake) would be sorted and rewritten as a word list.
+        if (exists && ORTH_IsUserLex(path.c_str()) == 0) {
+            error("%s: not a user dictionary (orth lex %s create makes one)", path.c_str(), path.c_str());
+            return false;
+        }
         if (exists) {
             const int16_t lex = ORTH_OpenLex(sid_, path.c_str(), 0);
             if (lex < 0) {
