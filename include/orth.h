@@ -225,6 +225,42 @@ ORTH_API INT_PTR CALLBACK OptionsDlgProc(HWND, UINT, WPARAM, LPARAM);
 ORTH_API BOOL    CALLBACK SndMsgEnumCb(HWND, LPARAM);
 #endif
 
+/* ---- Extensions -----------------------------------------------------------------------------
+ * Additions to the interface above, for hosts of today. They never change what a function above
+ * does. New extensions are appended at the end of this section.
+ *
+ * Character set: every function above takes and returns text in the engine's code page,
+ * Windows-1252 (Western European), one byte a character. A host whose text is UTF-8 converts it
+ * with the two calls below, which need no session.
+ */
+
+/* ORTH_FromUtf8: converts `length` bytes of UTF-8 (-1: up to the NUL; a NUL within `length`
+ * is an ordinary character) into `text`, one byte per character, and ends it with a NUL, so
+ * that positions in the result count the characters of the original. U+2019, the typographic
+ * apostrophe, is 0x92 in the code page, and the modifier letter apostrophe U+02BC becomes 0x92
+ * too: the checker takes 0x92 wherever it takes the ASCII apostrophe. A character the code page
+ * cannot hold (Polish or Czech letters, most symbols, a byte-order mark) becomes
+ * ORTH_UNHELD_CHAR, a byte the engine treats as no letter; *unheld (when not NULL) counts them.
+ * A word that touches one is not a word the engine can judge, and a host should treat it as
+ * misspelled. The result never needs more than `length` + 1 bytes.
+ * Flags: ORTH_UTF8_CP1252_FALLBACK takes each byte that begins no valid UTF-8 sequence as a
+ * Windows-1252 character (the common legacy case) instead of failing.
+ * *firstInvalid (when not NULL) is the byte offset of the first invalid sequence, or -1.
+ * Returns the number of bytes written before the NUL; ORTH_BUFFER_TOO_SMALL_ERR when `text` is
+ * NULL or `textSize` is too small; ORTH_BAD_FORMAT_ERR for invalid UTF-8 (without the fallback),
+ * a NULL input or a length below -1. On an error `text` holds an empty string. */
+#define ORTH_UTF8_CP1252_FALLBACK 0x0001UL
+#define ORTH_UNHELD_CHAR          0x81
+ORTH_API int32_t ORTH_CALL ORTH_FromUtf8(const char* utf8, int32_t length, char* text, int32_t textSize,
+                                         uint32_t flags, int32_t* unheld, int32_t* firstInvalid);
+
+/* ORTH_ToUtf8: converts `length` bytes of Windows-1252 text (-1: up to the NUL) into UTF-8
+ * ending in a NUL; 0x92 becomes U+2019 and the five bytes the code page leaves unassigned
+ * (ORTH_UNHELD_CHAR among them) become U+FFFD. The result never needs more than 3 * `length` + 1
+ * bytes. Returns the number of bytes written before the NUL, ORTH_BUFFER_TOO_SMALL_ERR or
+ * ORTH_BAD_FORMAT_ERR as ORTH_FromUtf8 does. */
+ORTH_API int32_t ORTH_CALL ORTH_ToUtf8(const char* text, int32_t length, char* utf8, int32_t utf8Size);
+
 #ifdef __cplusplus
 }
 #endif
