@@ -1,20 +1,27 @@
 // Background checking: the parent of a host's rich-edit control gets our window procedure, which
 // checks each word as the caret leaves it, checks pasted text as a whole, marks misspellings in
 // red through the character format and offers suggestions on a right click.
+#include "ui/background.h"
+
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "app/check_ops.h"
+#include "app/managed_session.h"
+#include "app/settings.h"
 #include "engine/alloc.h"
 #include "engine/char_table.h"
 #include "orth.h"
-#include "ui/app_link.h"
 #include "ui/text_control.h"
 #include "ui/ui_common.h"
 
 namespace orth::ui {
 
 namespace {
+
+app::ManagedSession& ms() { return app::managedSession(); }
 
 constexpr int kMenuId = 101;
 constexpr UINT kFirstSuggestion = 40013;
@@ -40,21 +47,16 @@ struct Watch {
 };
 Watch watch;
 
-struct Word {
-    int32_t start = -1;
-    int length = 0;
-    char text[64] = "";
-};
-
 bool inWord(char c) { return isAlnum(c) || c == '.' || c == '\'' || c == '\x92'; }
 bool isApostrophe(char c) { return c == '\'' || c == '\x92'; }
 
-// The word at a position, read from at most 63 characters on either side.
-Word wordAt(int32_t position) {
+}  // namespace
+
+Word wordAt(HWND control, int32_t position) {
     Word w;
     int32_t windowStart = position > 63 ? position - 63 : 0;
     char text[128];
-    int32_t n = getTextRange(watch.control, windowStart, position + 63, text, sizeof text);
+    int32_t n = getTextRange(control, windowStart, position + 63, text, sizeof text);
     if (n < 0) n = 0;
     text[n] = 0;
     int32_t i = position - windowStart;
@@ -84,6 +86,10 @@ Word wordAt(int32_t position) {
     w.length = length;
     return w;
 }
+
+namespace {
+
+Word watchedWordAt(int32_t position) { return wordAt(watch.control, position); }
 
 // A trailing apostrophe belongs to a plural possessive (dogs') only.
 void checkableWord(const char* word, char* out) {
@@ -151,7 +157,7 @@ void replaceRange(int32_t start, int32_t end, const char* replacement) {
 }
 
 int16_t judged(int16_t r) {
-    if (r > 0 && (r & ORTH_CHECK_AUTO_CHANGE) && !managedAutoCorrect())
+    if (r > 0 && (r & ORTH_CHECK_AUTO_CHANGE) && !app::autoCorrect(ms()))
         r = int16_t((r & ~ORTH_CHECK_AUTO_CHANGE) | ORTH_CHECK_CONDITIONAL_CHANGE);
     return r;
 }
@@ -164,7 +170,7 @@ bool checkWordAt(const char* word, int32_t start) {
     int32_t length = int32_t(std::strlen(w));
     if (length == 0) return false;
     char replacement[64] = "";
-    int16_t r = judged(ORTH_CheckWord(managedSessionId(), w, replacement, sizeof replacement));
+    int16_t r = judged(ORTH_CheckWord(app::sessionId(ms()), w, replacement, sizeof replacement));
     if (r < 0) return false;
     if (r & kShownAsMisspelled) markRange(start, start + length, true);
     if (r == 0) markRange(start, start + length, false);
@@ -193,7 +199,7 @@ void checkNewText(int32_t count) {
     int32_t p = n - count > 0 ? n - count : 0;
     while (p > 0 && inWord(text[p - 1])) --p;
     WaitCursor wait;
-    int16_t sid = managedSessionId();
+    int16_t sid = app::sessionId(ms());
     char word[64], replacement[64];
     for (;;) {
         int16_t r = ORTH_CheckString(sid, text, &p, word, sizeof word, replacement, sizeof replacement);
@@ -219,7 +225,7 @@ void checkNewText(int32_t count) {
 void noteCaret(int32_t length) {
     int32_t s, caret;
     getSelection(watch.control, &s, &caret);
-    Word w = wordAt(caret);
+    Word w = watchedWordAt(caret);
     watch.wordStart = w.start;
     if (w.start < 0)
         watch.state = CaretState::NotInWord;
@@ -235,14 +241,14 @@ void reactToChange() {
     watch.busy = true;
     int32_t length = getTextLength(watch.control);
     Word old;
-    if (watch.wordStart >= 0) old = wordAt(watch.wordStart);
+    if (watch.wordStart >= 0) old = watchedWordAt(watch.wordStart);
     int32_t selStart, caret;
     getSelection(watch.control, &selStart, &caret);
     int32_t delta = length - watch.lastLength;
     if (delta == 1 || delta < 0) {
         // Inside a red word every keystroke checks it again, so the red goes as soon as it is right.
         if (watch.state == CaretState::InMarkedWord && old.length > 0 && checkWordAt(old.text, old.start))
-            old = wordAt(old.start);
+            old = watchedWordAt(old.start);
     } else if (delta > 1) {
         int32_t n = delta;
         if (watch.state == CaretState::InWord) n = caret - watch.wordStart - old.length;
@@ -265,7 +271,7 @@ void recheckOccurrences(const char* word) {
     for (;;) {
         LRESULT hit = SendMessageA(watch.control, EM_FINDTEXTEX, FR_DOWN | FR_WHOLEWORD, LPARAM(&find));
         if (hit < 0 || hit < find.chrg.cpMin) break;
-        Word w = wordAt(int32_t(hit));
+        Word w = watchedWordAt(int32_t(hit));
         if (w.start >= 0) checkWordAt(w.text, w.start);
         find.chrg.cpMin = LONG(hit) + 1;
         find.chrg.cpMax = -1;
@@ -292,7 +298,7 @@ void showMenu(int x, int y) {
     if (position < 0) return;
     watch.busy = true;
     setSelection(watch.control, position, position);
-    Word w = wordAt(position);
+    Word w = watchedWordAt(position);
     if (w.start < 0 || !markedAt(position)) {
         watch.busy = false;
         return;
@@ -312,18 +318,18 @@ void showMenu(int x, int y) {
     }
     char word[64];
     checkableWord(w.text, word);
-    managedSetScoreRange(10);
-    managedSuggestFor(word);
-    int count = managedSuggestionCount();
+    app::setScoreRange(ms(), 10);
+    app::suggestFor(ms(), word);
+    int count = app::suggestionCount(ms());
     if (count > kMaxSuggestions) count = kMaxSuggestions;
     char text[160];
     for (int i = 0; i < count; ++i) {
-        menuText(managedSuggestion(i), text, sizeof text);
+        menuText(app::suggestionAt(ms(), i)->word, text, sizeof text);
         ModifyMenuA(popup, kFirstSuggestion + i, MF_BYCOMMAND | MF_STRING, kFirstSuggestion + i, text);
     }
-    readAppText("IgnoreAllStr", "I&gnore All", text, 81);
+    app::readUIText("IgnoreAllStr", "I&gnore All", text, 81);
     ModifyMenuA(popup, kIgnoreAll, MF_BYCOMMAND | MF_STRING, kIgnoreAll, text);
-    readAppText("AddStr", "&Add", text, 81);
+    app::readUIText("AddStr", "&Add", text, 81);
     ModifyMenuA(popup, kAdd, MF_BYCOMMAND | MF_STRING, kAdd, text);
     for (int i = count; i < kMaxSuggestions; ++i) DeleteMenu(popup, kFirstSuggestion + i, MF_BYCOMMAND);
     // With no suggestion the menu would open on its separator.
@@ -331,22 +337,23 @@ void showMenu(int x, int y) {
     if (!watch.addTo[0]) DeleteMenu(popup, kAdd, MF_BYCOMMAND);
     POINT at{x, y};
     ClientToScreen(watch.control, &at);
-    UINT chosen =
-        UINT(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, watch.parent, nullptr));
+    UINT chosen = UINT(
+        TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, 0, watch.parent, nullptr));
     if (IsWindow(watch.control)) {
         if (chosen >= kFirstSuggestion && chosen < kFirstSuggestion + UINT(count)) {
-            Word target = wordAt(watch.rightClick);
+            Word target = watchedWordAt(watch.rightClick);
             if (target.start >= 0) {
                 setSelection(watch.control, target.start, target.start + target.length);
-                replaceSelection(watch.control, managedSuggestion(int(chosen - kFirstSuggestion)));
-                Word now = wordAt(target.start);
+                replaceSelection(watch.control, app::suggestionAt(ms(), int(chosen - kFirstSuggestion))->word);
+                Word now = watchedWordAt(target.start);
                 if (now.start >= 0) checkWordAt(now.text, now.start);
             }
         } else if (chosen == kIgnoreAll) {
-            if (ORTH_AddToLex(managedSessionId(), managedTemporaryLexicon(), word, ORTH_IGNORE_ACTION, "") >= 0)
+            if (ORTH_AddToLex(app::sessionId(ms()), ms().temporaryLexiconId, word, ORTH_IGNORE_ACTION, "") >= 0)
                 recheckOccurrences(word);
         } else if (chosen == kAdd) {
-            if (managedAddWordToFile(watch.addTo, word, ORTH_IGNORE_ACTION, "") >= 0) recheckOccurrences(word);
+            if (app::addWordToLexiconFile(ms(), watch.addTo, word, ORTH_IGNORE_ACTION, "") >= 0)
+                recheckOccurrences(word);
         }
         noteCaret(getTextLength(watch.control));
     }
@@ -381,8 +388,7 @@ LRESULT CALLBACK watcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->hwndFrom == watch.control && header->code == EN_MSGFILTER) {
             auto* filter = reinterpret_cast<MSGFILTER*>(lParam);
-            if (filter->msg == WM_RBUTTONUP && !watch.busy)
-                showMenu(LOWORD(filter->lParam), HIWORD(filter->lParam));
+            if (filter->msg == WM_RBUTTONUP && !watch.busy) showMenu(LOWORD(filter->lParam), HIWORD(filter->lParam));
         } else if (header->hwndFrom == watch.control && header->code == EN_SELCHANGE) {
             reactToChange();
         }
@@ -401,11 +407,10 @@ LRESULT CALLBACK watcherProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 int16_t installWatch(HWND control, const char* addTo) {
     endWatch();
     if (!control) return 0;
-    if (!IsWindow(control) || getTextControlKind(control) == TextControlKind::PlainEdit)
-        return ORTH_NOT_SUPPORTED_ERR;
+    if (!IsWindow(control) || getTextControlKind(control) == TextControlKind::PlainEdit) return ORTH_NOT_SUPPORTED_ERR;
     HWND parent = GetParent(control);
     if (!parent) return ORTH_NOT_SUPPORTED_ERR;
-    std::strncpy(watch.addTo, addTo, sizeof watch.addTo - 1);
+    std::snprintf(watch.addTo, sizeof watch.addTo, "%s", addTo);
     // A parent that still carries our procedure from an earlier watch keeps its first previous one.
     if (reinterpret_cast<WNDPROC>(GetWindowLongPtrA(parent, GWLP_WNDPROC)) != watcherProc) {
         LONG_PTR old = SetWindowLongPtrA(parent, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watcherProc));
@@ -428,17 +433,13 @@ int16_t installWatch(HWND control, const char* addTo) {
 }  // namespace orth::ui
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckCtrlBackground(HWND control) {
+    using namespace orth;
     using namespace orth::ui;
-    int16_t r = ensureAppReady();
+    int16_t r = app::ensureInitialised();
     if (r < 0) return r;
     char last[516] = "";
-    readAppSetting("LastSelectedLex", "", last, sizeof last);
+    app::readSetting("LastSelectedLex", "", last, sizeof last);
     char addTo[516] = "";
-    if (last[0]) {
-        if (last[0] == '\\' || last[1] == ':')
-            std::strncpy(addTo, last, sizeof addTo - 1);
-        else
-            std::snprintf(addTo, sizeof addTo, "%s\\%s", userLexiconFolder(), last);
-    }
+    if (last[0]) app::resolvePath(last, app::appState().userLexiconFolder, addTo);
     return installWatch(control, addTo);
 }

@@ -1,11 +1,12 @@
 #include "ui/text_control.h"
 
 #include <cstring>
+#include <utility>
 
+#include "app/settings.h"
 #include "engine/alloc.h"
 #include "engine/log.h"
 #include "orth.h"
-#include "ui/app_link.h"
 
 namespace orth::ui {
 
@@ -49,7 +50,7 @@ TextControlKind getTextControlKind(HWND control) {
     // A host maps a class of its own onto a kind through a setting keyed by the class name.
     const char* fallback = sameName(name, "TRichEdit") || sameName(name, "RichTextWndClass") ? "RICHEDIT" : "";
     char value[64] = "";
-    if (name[0]) readAppSetting(name, fallback, value, sizeof value);
+    if (name[0]) app::readSetting(name, fallback, value, sizeof value);
     if (sameName(value, "RICHEDIT")) return TextControlKind::RichEdit1;
     if (sameName(value, "RichEdit20A") || sameName(value, "RichEdit20W")) return TextControlKind::RichEdit2;
     return TextControlKind::PlainEdit;

@@ -107,8 +107,8 @@ bool saveFile(const char* path) {
     LRESULT got = SendMessageA(editor, EM_GETTEXTEX, WPARAM(&get), LPARAM(text.data()));
     HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
-    bool ok = f != INVALID_HANDLE_VALUE && WriteFile(f, text.data(), DWORD(got), &written, nullptr) &&
-              written == DWORD(got);
+    bool ok =
+        f != INVALID_HANDLE_VALUE && WriteFile(f, text.data(), DWORD(got), &written, nullptr) && written == DWORD(got);
     if (f != INVALID_HANDLE_VALUE) CloseHandle(f);
     if (!ok) {
         showError("Can't save %s", path);
@@ -171,6 +171,7 @@ LRESULT CALLBACK frameProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
                                      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_NOHIDESEL,
                                      0, 0, 0, 0, window, HMENU(1), GetModuleHandleA(nullptr), nullptr);
             if (!editor) return -1;
+            SendMessageA(editor, EM_EXLIMITTEXT, 0, 64 << 20);  // 32767 characters otherwise
             SendMessageA(editor, WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
             SendMessageA(editor, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(4, 4));
             return 0;

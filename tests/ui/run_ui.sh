@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine on a virtual X display of its own, and stops the display
+# afterwards whatever happens. usage: run_ui.sh WINE PROGRAM ARGS...
+set -u
+wine=$1; shift
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null; rm -f "$fifo"' EXIT
+display=$(timeout 30 head -n 1 "$fifo")
+if [ -z "$display" ]; then
+  echo "run_ui: the virtual display did not start"
+  exit 2
+fi
+export DISPLAY=:$display
+export WINEDEBUG=${WINEDEBUG:--all}
+# The program's own watchdog ends a step that hangs; this one ends the whole run if even that fails.
+timeout --kill-after=10 540 "$wine" "$@"
