@@ -62,6 +62,9 @@ struct ManagedSession {
     SlotTable userLexicons;  // LexiconFileEntry
     char userLexiconFiles[kListSize] = "";
     int32_t changesMade = 0;
+    // The working text's length, kept by the checking operations (which alone change the text)
+    // so that no step has to measure the whole text again.
+    int32_t workingLength = 0;
 };
 
 // Module-wide state besides the record.
