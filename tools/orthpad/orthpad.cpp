@@ -92,7 +92,12 @@ bool openFile(const char* path) {
         showError("Can't read %s", path);
         return false;
     }
-    SetWindowTextA(editor, text.c_str());
+    // The text goes in as one insertion, so background checking checks it as a whole.
+    SetWindowTextA(editor, "");
+    SendMessageA(editor, EM_REPLACESEL, FALSE, LPARAM(text.c_str()));
+    CHARRANGE start{0, 0};
+    SendMessageA(editor, EM_EXSETSEL, 0, LPARAM(&start));
+    SendMessageA(editor, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageA(editor, EM_SETMODIFY, FALSE, 0);
     lstrcpynA(currentFile, path, sizeof currentFile);
     setTitle();
@@ -219,12 +224,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     cls.lpszClassName = "orthpad";
     cls.lpszMenuName = MAKEINTRESOURCEA(IDM_MAIN);
     RegisterClassA(&cls);
-    frame = CreateWindowExA(0, "orthpad", "orthpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640, 420,
+    frame = CreateWindowExA(0, "orthpad", "orthpad", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 680, 420,
                             nullptr, nullptr, instance, nullptr);
     if (!frame) return 1;
     setTitle();
-    if (file) openFile(file);
     setBackground(true);
+    if (file) openFile(file);
     ShowWindow(frame, show);
     UpdateWindow(frame);
     HACCEL accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDA_MAIN));
