@@ -40,6 +40,7 @@ struct Watch {
     CaretState state = CaretState::NotInWord;
     int32_t wordStart = -1;
     int32_t lastLength = 0;
+    int32_t lastSelStart = -1, lastCaret = -1;  // the selection as last seen
     int32_t rightClick = -1;
     bool busy = false;
     bool active = false;
@@ -107,10 +108,11 @@ bool colourIsMark(const CHARFORMATA& f) {
 CHARFORMATA formatOf(int32_t start, int32_t end) {
     int32_t s, e;
     getSelection(watch.control, &s, &e);
-    setSelection(watch.control, start, end);
+    bool move = s != start || e != end;
+    if (move) setSelection(watch.control, start, end);
     CHARFORMATA f{};
     getCharFormat(watch.control, &f);
-    setSelection(watch.control, s, e);
+    if (move) setSelection(watch.control, s, e);
     return f;
 }
 
@@ -222,10 +224,12 @@ void checkNewText(int32_t count) {
 }
 
 // Where the caret stands now: the word there and whether it is red.
-void noteCaret(int32_t length) {
+void noteCaret(int32_t length, const Word* known = nullptr) {
     int32_t s, caret;
     getSelection(watch.control, &s, &caret);
-    Word w = watchedWordAt(caret);
+    // Reading the text costs most in a long document, so a word just read is not read again.
+    bool knownHere = known && known->start >= 0 && caret >= known->start && caret <= known->start + known->length;
+    Word w = knownHere ? *known : watchedWordAt(caret);
     watch.wordStart = w.start;
     if (w.start < 0)
         watch.state = CaretState::NotInWord;
@@ -234,17 +238,23 @@ void noteCaret(int32_t length) {
     else
         watch.state = CaretState::InWord;
     watch.lastLength = length;
+    watch.lastSelStart = s;
+    watch.lastCaret = caret;
 }
 
 void reactToChange() {
     if (watch.busy || !watch.active) return;
-    watch.busy = true;
     int32_t length = getTextLength(watch.control);
-    Word old;
-    if (watch.wordStart >= 0) old = watchedWordAt(watch.wordStart);
     int32_t selStart, caret;
     getSelection(watch.control, &selStart, &caret);
+    // A keystroke reports itself twice (a change and a selection change): the second finds
+    // nothing new to do.
+    if (length == watch.lastLength && selStart == watch.lastSelStart && caret == watch.lastCaret) return;
+    watch.busy = true;
+    Word old;
+    if (watch.wordStart >= 0) old = watchedWordAt(watch.wordStart);
     int32_t delta = length - watch.lastLength;
+    bool replaced = false;
     if (delta == 1 || delta < 0) {
         // Inside a red word every keystroke checks it again, so the red goes as soon as it is right.
         if (watch.state == CaretState::InMarkedWord && old.length > 0 && checkWordAt(old.text, old.start))
@@ -253,13 +263,16 @@ void reactToChange() {
         int32_t n = delta;
         if (watch.state == CaretState::InWord) n = caret - watch.wordStart - old.length;
         if (watch.state == CaretState::InMarkedWord) n = caret - watch.wordStart;
-        if (n > 0) checkNewText(n);
+        if (n > 0) {
+            checkNewText(n);
+            replaced = true;  // automatic changes may have moved the text
+        }
     }
     getSelection(watch.control, &selStart, &caret);
     if (old.start >= 0 && old.length > 0 && (caret < old.start || caret > old.start + old.length) &&
         watch.state != CaretState::NotInWord)
-        checkWordAt(old.text, old.start);
-    noteCaret(getTextLength(watch.control));
+        replaced = checkWordAt(old.text, old.start) || replaced;
+    noteCaret(getTextLength(watch.control), replaced ? nullptr : &old);
     watch.busy = false;
 }
 

@@ -137,7 +137,8 @@ int32_t getTextRange(HWND control, int32_t start, int32_t end, char* buffer, int
     }
     // EM_GETTEXTRANGE takes no size either: the range is cut to what the buffer holds.
     if (start < 0) start = 0;
-    if (end < 0 || end > getTextLength(control)) end = getTextLength(control);
+    int32_t length = getTextLength(control);
+    if (end < 0 || end > length) end = length;
     if (end < start) return 0;
     if (end - start > size - 1) end = start + size - 1;
     TEXTRANGEA range{{start, end}, buffer};
