@@ -166,6 +166,14 @@ void command(int id) {
         case IDM_BACKGROUND:
             setBackground(!backgroundOn);
             break;
+        case IDM_OPTIONS:
+            ORTH_OptionsDlg(frame);
+            break;
+        case IDM_DICTIONARIES:
+            // The dictionaries may have changed: the watch takes the chosen one for Add anew.
+            ORTH_EditLexDlg(frame);
+            if (backgroundOn) setBackground(true);
+            break;
     }
 }
 

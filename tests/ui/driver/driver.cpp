@@ -5,6 +5,7 @@
 // orth_ui_driver rightclick WORD       right click on the first whole occurrence of WORD
 // orth_ui_driver command ID            a menu command to orthpad's window
 // orth_ui_driver type TEXT             characters typed into orthpad's editor
+// orth_ui_driver close TITLE           Cancel (or Close) on the dialog with this title
 #include <windows.h>
 
 #include <cstdio>
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "no window '%s'\n", argv[2]);
         return 1;
+    }
+    if (verb == "close") {
+        HWND w = FindWindowA(nullptr, argv[2]);
+        if (!w) return 1;
+        PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+        return 0;
     }
     HWND pad = findPad();
     HWND editor = editorOf(pad);
