@@ -18,15 +18,10 @@ using Words = std::vector<std::string>;
 
 namespace {
 
-constexpr char kUserDictionary[] = "#LID 24941\r\nrecieve\tareceive\r\n";
-
 class Background : public testing::Test {
 protected:
     void SetUp() override {
-        uitest::writeFile(uitest::userDictionary(), kUserDictionary);
-        orth::app::writeSetting("LastSelectedLex", "user.tlx");
-        // The settings changed on disk: the next call opens everything anew from them.
-        orth::app::saveAndShutDown();
+        uitest::freshSettings();
         edit = watched();
     }
     void TearDown() override {

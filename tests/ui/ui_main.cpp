@@ -3,6 +3,7 @@
 //
 // usage: orth_ui_tests DICTIONARY-FOLDER [GoogleTest flags]
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -35,14 +36,19 @@ int main(int argc, char** argv) {
     uitest::startWatchdog();
     uitest::setArguments(std::string("\"") + argv[1] + "\"");
     uitest::Step step("setting up the test folder", 60);
-    std::string dict = windowsPath(argv[1]);
-    uitest::writeFile(uitest::userDictionary(), "#LID 24941\r\nrecieve\tareceive\r\n");
-    uitest::writeFile(uitest::settingsFile(),
-                      "[ORTH User]\r\nMainLexPath=" + dict + "\r\nMainLexFiles=ortham2.clx\r\nUserLexPath=" +
-                          uitest::testFolder() + "\r\nUserLexFiles=user.tlx\r\nLastSelectedLex=user.tlx\r\n");
+    uitest::setDictionaryFolder(windowsPath(argv[1]));
+    // A fresh process started by a test reads the settings where that test left them.
+    char place[600] = "";
+    if (GetEnvironmentVariableA("ORTH_UI_SETTINGS", place, sizeof place)) {
+        std::string p = place;
+        int16_t r = p.rfind("reg:", 0) == 0 ? ORTH_SetRegTreeName(p.c_str() + 4) : ORTH_SetIniFile(p.c_str() + 4);
+        if (r < 0) return 2;
+        return RUN_ALL_TESTS();
+    }
     if (ORTH_SetIniFile(uitest::settingsFile().c_str()) < 0) {
         std::fprintf(stderr, "the settings file could not be chosen\n");
         return 2;
     }
+    uitest::freshSettings();
     return RUN_ALL_TESTS();
 }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "app/managed_session.h"
+
 namespace uitest {
 
 namespace {
@@ -57,10 +59,17 @@ std::string runArguments;
 
 void setArguments(const std::string& arguments) { runArguments = arguments; }
 
-DWORD runAlone(const char* filter) {
+DWORD runAlone(const char* filter, const char* extraArguments, const char* environment) {
     char program[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, program, sizeof program);
-    std::string line = std::string("\"") + program + "\" " + runArguments + " --gtest_filter=" + filter;
+    std::string line =
+        std::string("\"") + program + "\" " + runArguments + " --gtest_filter=" + filter + " " + extraArguments;
+    std::string name, value;
+    if (environment) {
+        name = std::string(environment).substr(0, std::string(environment).find('='));
+        value = std::string(environment).substr(name.size() + 1);
+        SetEnvironmentVariableA(name.c_str(), value.c_str());
+    }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE nul = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOA startup{};
@@ -78,6 +87,7 @@ DWORD runAlone(const char* filter) {
         CloseHandle(child.hThread);
     }
     CloseHandle(nul);
+    if (environment) SetEnvironmentVariableA(name.c_str(), nullptr);
     return code;
 }
 
@@ -95,6 +105,28 @@ const std::string& testFolder() {
 std::string testFile(const char* name) { return testFolder() + name; }
 std::string userDictionary() { return testFile("user.tlx"); }
 std::string settingsFile() { return testFile("orth.ini"); }
+
+namespace {
+std::string dictionary;
+}
+
+void setDictionaryFolder(const std::string& folder) { dictionary = folder; }
+const std::string& dictionaryFolder() { return dictionary; }
+
+void freshSettings(const std::string& extra) {
+    orth::app::saveAndShutDown();
+    writeFile(userDictionary(), "#LID 24941\r\nrecieve\tareceive\r\n");
+    // A key of the extra lines takes the place of the same key in the usual ones.
+    std::string lines;
+    for (std::string line :
+         {"MainLexPath=" + dictionary, std::string("MainLexFiles=ortham2.clx"), "UserLexPath=" + testFolder(),
+          std::string("UserLexFiles=user.tlx"), std::string("LastSelectedLex=user.tlx")}) {
+        std::string key = line.substr(0, line.find('=') + 1);
+        if (extra.rfind(key, 0) != 0 && extra.find("\n" + key) == std::string::npos) lines += line + "\r\n";
+    }
+    writeFile(settingsFile(), "[ORTH User]\r\n" + lines + extra);
+    orth::app::ensureInitialised();
+}
 
 std::string readFile(const std::string& path) {
     std::string bytes;

@@ -28,8 +28,8 @@ private:
 };
 
 // Runs this program again with only the tests that match the filter (its output discarded) and
-// returns its exit code.
-DWORD runAlone(const char* filter);
+// returns its exit code; extra arguments and environment settings ("NAME=value") may follow.
+DWORD runAlone(const char* filter, const char* extraArguments = "", const char* environment = nullptr);
 // The arguments the run was given after GoogleTest took its own.
 void setArguments(const std::string& arguments);
 
@@ -41,6 +41,11 @@ void writeFile(const std::string& path, const std::string& bytes);
 // The user dictionary the settings name (user.tlx in the test folder) and the settings file.
 std::string userDictionary();
 std::string settingsFile();
+void setDictionaryFolder(const std::string& folder);
+const std::string& dictionaryFolder();
+// The run's settings file and user dictionary as they were at the start, with extra lines for the
+// user's section, and the application layer started anew from them.
+void freshSettings(const std::string& extra = "");
 
 // A visible window to hold controls (a panel in the run's one top-level window); destroyed,
 // controls and all, with the object.
