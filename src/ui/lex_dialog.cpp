@@ -398,21 +398,27 @@ void importWords(HWND dialog) {
     if (std::fseek(out, -1, SEEK_END) == 0) needsBreak = std::fgetc(out) != '\n';
     std::fseek(out, 0, SEEK_END);
     if (needsBreak) std::fputs("\r\n", out);
-    for (char* entry = list; *entry; entry += std::strlen(entry) + 1) {
-        char* tab = std::strchr(entry, '\t');
-        std::fwrite(entry, 1, tab ? size_t(tab - entry) : std::strlen(entry), out);
-        std::fputs("\r\n", out);
+    int16_t lex = selectedLexicon(dialog);
+    for (char* entry = list; *entry;) {
+        size_t length = std::strlen(entry);
+        if (char* tab = std::strchr(entry, '\t')) *tab = 0;
+        // A word the dictionary holds already keeps its entry: a plain line, read after it,
+        // would turn an automatic change or an exclusion into a word to ignore.
+        char other[64];
+        if (ORTH_FindLexWord(sid(), lex, entry, other, sizeof other) < 0) {
+            std::fputs(entry, out);
+            std::fputs("\r\n", out);
+        }
+        entry += length + 1;
     }
     bool written = std::fclose(out) == 0;
     release(list);
     ORTH_CloseLex(sid(), temporary);
     if (!written) message(dialog, "ErrorOpeningFileStr", "Can't open %s", "Edit dictionary", target);
-    // The dictionary reads its changed file again before any change: one made and taken back.
-    int16_t lex = selectedLexicon(dialog);
-    if (ORTH_AddToLex(sid(), lex, "!!!temp word!!!", ORTH_IGNORE_ACTION, "") >= 0)
-        ORTH_DelFromLex(sid(), lex, "!!!temp word!!!");
-    else
-        app::reopenLexicons(session());
+    // The dictionaries are read again from their files. (A change made and taken back would make
+    // the dictionary merge its file only when the file's time differs from its own, and within
+    // the same second it would write its old words over the imported ones.)
+    app::reopenLexicons(session());
     fillWords(dialog);
     updateButtons(dialog);
 }

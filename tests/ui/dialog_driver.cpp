@@ -72,11 +72,25 @@ void Script::click(HWND dialog, int id) {
     SendMessageA(button, BM_CLICK, 0, 0);
 }
 
+void Script::press(HWND dialog, int id) {
+    HWND button = GetDlgItem(dialog, id);
+    if (!button) return fail("no button " + std::to_string(id));
+    if (!IsWindowEnabled(button)) return fail("button " + std::to_string(id) + " is disabled");
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+// Returns once the dialog's thread has finished what it was doing and waits for input again.
+static void settle(HWND dialog) { SendMessageA(dialog, WM_NULL, 0, 0); }
+
 bool Script::checked(HWND dialog, int id) {
+    settle(dialog);
     return SendMessageA(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool Script::enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)); }
+bool Script::enabled(HWND dialog, int id) {
+    settle(dialog);
+    return IsWindowEnabled(GetDlgItem(dialog, id));
+}
 
 void Script::type(HWND dialog, int id, const std::string& text) {
     HWND field = GetDlgItem(dialog, id);
@@ -100,6 +114,7 @@ bool Script::pick(HWND dialog, int id, const std::string& entry) {
 }
 
 std::string Script::selected(HWND dialog, int id) {
+    settle(dialog);
     HWND combo = GetDlgItem(dialog, id);
     LRESULT at = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (at < 0) return "";
@@ -109,6 +124,7 @@ std::string Script::selected(HWND dialog, int id) {
 }
 
 std::vector<std::string> Script::entries(HWND dialog, int id) {
+    settle(dialog);
     HWND combo = GetDlgItem(dialog, id);
     std::vector<std::string> all;
     for (LRESULT i = 0, n = SendMessageA(combo, CB_GETCOUNT, 0, 0); i < n; ++i) {
@@ -120,6 +136,7 @@ std::vector<std::string> Script::entries(HWND dialog, int id) {
 }
 
 std::string Script::text(HWND dialog, int id) {
+    settle(dialog);
     char text[600] = "";
     GetDlgItemTextA(dialog, id, text, sizeof text);
     return text;
@@ -134,7 +151,40 @@ std::string Script::message(const char* caption) {
     return text;
 }
 
-void Script::file(const char* title, const std::string& path) {
+std::string Script::messageIfAny(const char* caption, int ms) {
+    for (int waited = 0; waited < ms; waited += 25) {
+        Search s{caption, nullptr};
+        EnumThreadWindows(thread_, findTitled, reinterpret_cast<LPARAM>(&s));
+        if (s.found && GetDlgItem(s.found, IDOK) && !GetDlgItem(s.found, 0x47C)) return message(caption);
+        Sleep(25);
+    }
+    return "";
+}
+
+namespace {
+BOOL CALLBACK findQuestion(HWND w, LPARAM data) {
+    if (IsWindowVisible(w) && GetDlgItem(w, IDYES)) {
+        *reinterpret_cast<HWND*>(data) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+void Script::answerYes() {
+    for (int i = 0; i < 200; ++i) {
+        HWND question = nullptr;
+        EnumThreadWindows(thread_, findQuestion, reinterpret_cast<LPARAM>(&question));
+        if (question) {
+            SendMessageA(question, WM_COMMAND, IDYES, 0);
+            return;
+        }
+        Sleep(25);
+    }
+    fail("no question to answer");
+}
+
+void Script::file(const char* title, const std::string& path, bool replace) {
     HWND dialog = window(title);
     if (!dialog) return;
     // The file name field of the platform's dialog (a combo box, or an edit field in older ones).
@@ -142,7 +192,10 @@ void Script::file(const char* title, const std::string& path) {
     if (!name) name = GetDlgItem(dialog, 0x480);
     if (!name) return fail(std::string("no file name field in '") + title + "'");
     SendMessageA(name, WM_SETTEXT, 0, LPARAM(path.c_str()));
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+    if (replace) answerYes();
+    for (int i = 0; i < 200 && IsWindow(dialog); ++i) Sleep(25);
+    if (IsWindow(dialog)) fail(std::string("'") + title + "' did not take " + path);
 }
 
 int runDialog(const std::function<int()>& open, const std::function<void(Script&)>& script,

@@ -18,7 +18,11 @@ public:
     // The windows of this (the test's) thread are the ones the script looks for.
     Script();
     HWND window(const char* title);  // waits for a visible window with this title, or fails
+    // A click that returns once the dialog has handled it.
     void click(HWND dialog, int id);
+    // A click on a button that opens a window of its own (a file dialog, a message box): it
+    // returns at once, and the script then waits for that window.
+    void press(HWND dialog, int id);
     bool checked(HWND dialog, int id);
     bool enabled(HWND dialog, int id);
     void type(HWND dialog, int id, const std::string& text);   // into an edit field or a combo's edit
@@ -28,8 +32,13 @@ public:
     std::string text(HWND dialog, int id);
     // Waits for a message box with this caption, returns its text and presses OK.
     std::string message(const char* caption);
+    // The text of a message box with this caption if one comes within `ms` (its OK pressed), else "".
+    std::string messageIfAny(const char* caption, int ms);
+    // Presses Yes on a question the platform asks (a file dialog's overwrite prompt).
+    void answerYes();
     // Waits for a file dialog with this title, types the path and presses its OK button.
-    void file(const char* title, const std::string& path);
+    // With `replace`, the question whether to replace the existing file is answered Yes.
+    void file(const char* title, const std::string& path, bool replace = false);
     void fail(const std::string& problem);
     const std::vector<std::string>& problems() const { return problems_; }
 

@@ -113,14 +113,14 @@ std::string dictionary;
 void setDictionaryFolder(const std::string& folder) { dictionary = folder; }
 const std::string& dictionaryFolder() { return dictionary; }
 
-void freshSettings(const std::string& extra) {
+void freshSettings(const std::string& extra, const std::string& words) {
     orth::app::saveAndShutDown();
-    writeFile(userDictionary(), "#LID 24941\r\nrecieve\tareceive\r\n");
+    writeFile(userDictionary(), words);
     // A key of the extra lines takes the place of the same key in the usual ones.
     std::string lines;
-    for (std::string line :
-         {"MainLexPath=" + dictionary, std::string("MainLexFiles=ortham2.clx"), "UserLexPath=" + testFolder(),
-          std::string("UserLexFiles=user.tlx"), std::string("LastSelectedLex=user.tlx")}) {
+    for (std::string line : {"MainLexPath=" + dictionary, std::string("MainLexFiles=ortham2.clx"),
+                             "UserLexPath=" + testFolder().substr(0, testFolder().size() - 1),
+                             std::string("UserLexFiles=user.tlx"), std::string("LastSelectedLex=user.tlx")}) {
         std::string key = line.substr(0, line.find('=') + 1);
         if (extra.rfind(key, 0) != 0 && extra.find("\n" + key) == std::string::npos) lines += line + "\r\n";
     }

@@ -45,7 +45,8 @@ void setDictionaryFolder(const std::string& folder);
 const std::string& dictionaryFolder();
 // The run's settings file and user dictionary as they were at the start, with extra lines for the
 // user's section, and the application layer started anew from them.
-void freshSettings(const std::string& extra = "");
+void freshSettings(const std::string& extra = "",
+                   const std::string& dictionary = "#LID 24941\r\nrecieve\tareceive\r\n");
 
 // A visible window to hold controls (a panel in the run's one top-level window); destroyed,
 // controls and all, with the object.
