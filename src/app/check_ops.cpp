@@ -30,13 +30,6 @@ const OptionKey kOptionKeys[17] = {
 
 namespace {
 
-void copyCut(char* out, size_t size, const char* text) {
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 int16_t clamp(int16_t value, int16_t low, int16_t high) { return value < low ? low : value > high ? high : value; }
 
 // Where the engine may start reading for a check at the cursor: just before the word in front
@@ -273,7 +266,7 @@ void suggestFor(ManagedSession& ms, const char* word) {
         slotClear(ms.suggestions);
         const char* p = words;
         for (int32_t i = 0; i < maximum && *p; ++i, p += std::strlen(p) + 1) {
-            if (scores[i] < ms.minimumScore || scores[0] - scores[i] > ms.scoreRange) break;
+            if (!keptSuggestion(ms, scores[0], scores[i])) break;
             Suggestion s{};
             copyCut(s.word, sizeof s.word, p);
             s.score = scores[i];
@@ -284,6 +277,10 @@ void suggestFor(ManagedSession& ms, const char* word) {
     }
     release(words);
     release(scores);
+}
+
+bool keptSuggestion(const ManagedSession& ms, int16_t best, int16_t score) {
+    return score >= ms.minimumScore && best - score <= ms.scoreRange;
 }
 
 int32_t suggestionCount(const ManagedSession& ms) { return ms.suggestions.count; }

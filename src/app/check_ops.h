@@ -26,6 +26,8 @@
 //     }
 //     const char* result = workingText(ms);          // read the checked text back
 //
+// The working text belongs to the session: read it with workingText(), change it only through
+// these operations (they keep its length, so that no step measures the whole text again).
 // Each resume hands the engine the text from just before the previous word (the engine needs
 // that much to see a doubled word), not the whole text, so a whole check takes time linear in
 // the text's length. Results are 16-bit unless stated; no operation throws.
@@ -102,6 +104,9 @@ int16_t changeAll(ManagedSession& ms);
 // Fills the list for the word, searching deeper on each further call for the same word; only
 // suggestions of at least the minimum score and within the score range of the best are kept.
 void suggestFor(ManagedSession& ms, const char* word);
+// Whether a suggestion of this score is kept beside the best one (of score `best`): at least
+// the minimum score, and no further below the best than the score range.
+bool keptSuggestion(const ManagedSession& ms, int16_t best, int16_t score);
 int32_t suggestionCount(const ManagedSession& ms);
 // Entry i, or null for a bad index.
 const Suggestion* suggestionAt(const ManagedSession& ms, int32_t i);

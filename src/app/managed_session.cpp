@@ -18,14 +18,6 @@ namespace {
 ManagedSession gSession;
 AppState gState;
 
-void copyCut(char* out, size_t size, const char* text) {
-    if (size == 0) return;
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 void freeLists(ManagedSession& ms) {
     slotFree(ms.undoStack);
     slotFree(ms.suggestions);
@@ -230,17 +222,19 @@ void loadLexiconSettings() {
     ManagedSession& ms = gSession;
     readSetting("MainLexPath", "", gState.mainLexiconFolder, sizeof gState.mainLexiconFolder);
     readSetting("UserLexPath", gState.mainLexiconFolder, gState.userLexiconFolder, sizeof gState.userLexiconFolder);
-    char setting[kListSize], list[kListSize];
-    readSetting("UserLexFiles", "", setting, sizeof setting);
-    absoluteList(setting, gState.userLexiconFolder, list);
-    setUserLexiconList(ms, list);
-    reportMissing(ms, list, findUserLexiconId, "user", "UserLexPath", gState.userLexiconFolder, "UserLexFiles",
-                  setting);
-    readSetting("MainLexFiles", "", setting, sizeof setting);
-    absoluteList(setting, gState.mainLexiconFolder, list);
-    setMainLexiconList(ms, list);
-    reportMissing(ms, list, findMainLexiconId, "main", "MainLexPath", gState.mainLexiconFolder, "MainLexFiles",
-                  setting);
+    char userSetting[kListSize], mainSetting[kListSize];
+    readSetting("UserLexFiles", "", userSetting, sizeof userSetting);
+    absoluteList(userSetting, gState.userLexiconFolder, ms.userLexiconFiles);
+    readSetting("MainLexFiles", "", mainSetting, sizeof mainSetting);
+    absoluteList(mainSetting, gState.mainLexiconFolder, ms.mainLexiconFiles);
+    // Both lists are opened once, together: setting the user list and then the main list would
+    // open every user lexicon twice, and a user lexicon that failed only the second time would
+    // go unreported.
+    reopenLexicons(ms);
+    reportMissing(ms, ms.userLexiconFiles, findUserLexiconId, "user", "UserLexPath", gState.userLexiconFolder,
+                  "UserLexFiles", userSetting);
+    reportMissing(ms, ms.mainLexiconFiles, findMainLexiconId, "main", "MainLexPath", gState.mainLexiconFolder,
+                  "MainLexFiles", mainSetting);
 }
 
 int16_t reopenLexicons(ManagedSession& ms) {

@@ -20,14 +20,6 @@ char gTableName[kTableNameSize] = "English";
 // still counts as found.
 constexpr char kMarker[] = "!!(***)!!";
 
-void copyCut(char* out, size_t size, const char* text) {
-    if (!out || size == 0) return;
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 // Where a registry value lives: an explicit root names the one place; otherwise the current
 // user is read before the machine and written alone.
 struct RegistryPlace {
@@ -122,6 +114,14 @@ void fillArguments(const char* text, const char* a1, const char* a2, char* out, 
 }
 
 }  // namespace
+
+void copyCut(char* out, size_t size, const char* text) {
+    if (!out || size == 0) return;
+    size_t n = text ? std::strlen(text) : 0;
+    if (n > size - 1) n = size - 1;
+    if (n) std::memmove(out, text, n);
+    out[n] = '\0';
+}
 
 SettingsMode settingsMode() { return gMode; }
 const char* settingsLocation() { return gLocation; }

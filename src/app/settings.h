@@ -60,6 +60,9 @@ void resolvePath(const char* name, const char* folder, char out[kPathSize]);
 // item and returns where the next item starts, or null at the end of the list.
 const char* nextListItem(const char* list, char* item, size_t size);
 
+// Copies text (null: "") into out, cut to size - 1 characters and a NUL; out may overlap text.
+void copyCut(char* out, size_t size, const char* text);
+
 // The built-in English text of a string-table key ("" for a key the table does not know).
 const char* defaultUIText(const char* key);
 

@@ -33,13 +33,6 @@ int16_t setAndShutDown(const char* key, const char* value, const char* logFormat
     return 0;
 }
 
-void copyCut(char* out, size_t size, const char* text) {
-    size_t n = text ? std::strlen(text) : 0;
-    if (n > size - 1) n = size - 1;
-    if (n) std::memmove(out, text, n);
-    out[n] = '\0';
-}
-
 }  // namespace
 
 extern "C" {

@@ -157,13 +157,26 @@ void folderOf(const char* path, char* out, size_t size) {
         copyCut(out, size, path, static_cast<size_t>(slash - path));
 }
 
+// The folder and the folders above it that are missing (the user's configuration folder may
+// not exist yet).
+bool makeFolders(char* folder) {
+    for (char* p = folder + 1; *p; ++p) {
+        if (*p != '/') continue;
+        *p = '\0';
+        const bool made = fileExists(folder) || ::mkdir(folder, 0700) == 0;
+        *p = '/';
+        if (!made) return false;
+    }
+    return ::mkdir(folder, 0700) == 0;
+}
+
 // Writes the new contents beside the file and renames them over it.
 bool replaceWhole(const char* path, const char* bytes, size_t size) {
     char folder[4096], temp[4200];
     folderOf(path, folder, sizeof folder);
     struct stat st {};
     bool existed = ::stat(path, &st) == 0;
-    if (!fileExists(folder) && ::mkdir(folder, 0700) != 0) return false;
+    if (!fileExists(folder) && !makeFolders(folder)) return false;
     if (!temporaryFileName(folder, temp, sizeof temp)) return false;
     FileHandle f = createForWrite(temp);
     if (f == kInvalidFile) return false;
@@ -219,6 +232,10 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
     FileText t;
     if (!readWhole(file, t)) return false;
     Found r = find(t, section, key);
+    // A value that is already there as it would be written leaves the file alone: shutting down
+    // writes every option key, most of them unchanged, and each write is a whole file synced.
+    if (r.key && r.valueTo - r.valueFrom == valueLength && std::memcmp(t.bytes + r.valueFrom, value, valueLength) == 0)
+        return true;
     // Lines go in with the file's own line end.
     const char* eol = "\n";
     if (t.size) {
@@ -232,7 +249,7 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
     if (!out) return false;
     size_t n = 0;
     auto put = [&](const char* p, size_t k) {
-        std::memcpy(out + n, p, k);
+        if (k) std::memcpy(out + n, p, k);
         n += k;
     };
     auto putKeyLine = [&]() {
@@ -268,13 +285,15 @@ bool profileWrite(const char* file, const char* section, const char* key, const 
 }
 
 void fallbackSettingsFile(const char*, char* out, size_t size) {
-    char config[4096] = "";
-    if (!environmentVariable("XDG_CONFIG_HOME", config, sizeof config) || config[0] != '/') {
-        char home[4096] = "";
-        if (!environmentVariable("HOME", home, sizeof home) || !home[0]) std::snprintf(home, sizeof home, ".");
-        std::snprintf(config, sizeof config, "%s/.config", home);
+    // $XDG_CONFIG_HOME when it is an absolute path (a relative one is to be ignored), else
+    // $HOME/.config.
+    char base[4096] = "";
+    const char* below = "/orth/orth.ini";
+    if (!environmentVariable("XDG_CONFIG_HOME", base, sizeof base) || base[0] != '/') {
+        if (!environmentVariable("HOME", base, sizeof base) || !base[0]) std::snprintf(base, sizeof base, ".");
+        below = "/.config/orth/orth.ini";
     }
-    std::snprintf(out, size, "%s/orth/orth.ini", config);
+    std::snprintf(out, size, "%s%s", base, below);
 }
 
 bool hasRegistry() { return false; }
