@@ -4,6 +4,9 @@
 #include "ui/background.h"
 
 #include <windows.h>
+// clang-format off
+#include <commdlg.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstring>
