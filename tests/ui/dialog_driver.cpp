@@ -135,6 +135,31 @@ std::vector<std::string> Script::entries(HWND dialog, int id) {
     return all;
 }
 
+bool Script::pickListed(HWND dialog, int id, const std::string& entry) {
+    settle(dialog);
+    HWND list = GetDlgItem(dialog, id);
+    LRESULT at = SendMessageA(list, LB_FINDSTRINGEXACT, WPARAM(-1), LPARAM(entry.c_str()));
+    if (at < 0) {
+        fail("no entry '" + entry + "' in list " + std::to_string(id));
+        return false;
+    }
+    SendMessageA(list, LB_SETCURSEL, WPARAM(at), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), LPARAM(list));
+    return true;
+}
+
+std::vector<std::string> Script::listed(HWND dialog, int id) {
+    settle(dialog);
+    HWND list = GetDlgItem(dialog, id);
+    std::vector<std::string> all;
+    for (LRESULT i = 0, n = SendMessageA(list, LB_GETCOUNT, 0, 0); i < n; ++i) {
+        char text[256] = "";
+        SendMessageA(list, LB_GETTEXT, WPARAM(i), LPARAM(text));
+        all.push_back(text);
+    }
+    return all;
+}
+
 std::string Script::text(HWND dialog, int id) {
     settle(dialog);
     char text[600] = "";

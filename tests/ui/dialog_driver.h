@@ -25,10 +25,12 @@ public:
     void press(HWND dialog, int id);
     bool checked(HWND dialog, int id);
     bool enabled(HWND dialog, int id);
-    void type(HWND dialog, int id, const std::string& text);   // into an edit field or a combo's edit
-    bool pick(HWND dialog, int id, const std::string& entry);  // a combo entry, as a user picks it
-    std::string selected(HWND dialog, int id);                 // a combo's selected entry
-    std::vector<std::string> entries(HWND dialog, int id);     // a combo's list
+    void type(HWND dialog, int id, const std::string& text);         // into an edit field or a combo's edit
+    bool pick(HWND dialog, int id, const std::string& entry);        // a combo entry, as a user picks it
+    std::string selected(HWND dialog, int id);                       // a combo's selected entry
+    bool pickListed(HWND dialog, int id, const std::string& entry);  // a list box entry
+    std::vector<std::string> listed(HWND dialog, int id);            // a list box's entries
+    std::vector<std::string> entries(HWND dialog, int id);           // a combo's list
     std::string text(HWND dialog, int id);
     // Waits for a message box with this caption, returns its text and presses OK.
     std::string message(const char* caption);

@@ -166,6 +166,10 @@ void command(int id) {
         case IDM_BACKGROUND:
             setBackground(!backgroundOn);
             break;
+        case IDM_CHECK:
+            ORTH_CheckCtrlDlg(frame, editor, 0);
+            SetFocus(editor);
+            break;
         case IDM_OPTIONS:
             ORTH_OptionsDlg(frame);
             break;
