@@ -99,6 +99,8 @@ TEST_F(Editor, AddingAFileSelectsAListedOneRefusesAMainDictionaryAndSavesTheList
     uitest::Step step("add files", 40);
     uitest::writeFile(uitest::testFile("other.tlx"), "#LID 24941\r\nzebra\r\n");
     uitest::writeFile(uitest::testFile("user.tlx.old"), "#LID 24941\r\nold\r\n");
+    CreateDirectoryA(uitest::testFile("sub").c_str(), nullptr);
+    uitest::writeFile(uitest::testFile("sub\\user.tlx"), "#LID 24941\r\nsubword\r\n");
     std::string mainDictionary = uitest::dictionaryFolder() + "\\ortham2.clx";
     EXPECT_EQ(editor([&](uitest::Script& s, HWND d) {
                   s.press(d, kAddFile);
@@ -108,15 +110,20 @@ TEST_F(Editor, AddingAFileSelectsAListedOneRefusesAMainDictionaryAndSavesTheList
                   s.file("Add Dictionary File", mainDictionary);
                   EXPECT_EQ(s.message("Edit dictionary"), mainDictionary + " is not a user dictionary");
                   EXPECT_EQ(s.entries(d, kFiles), Words{"user.tlx"});
-                  // A name that only begins like a listed one is another file.
+                  // A file of a listed name in another folder, and a name that only begins like
+                  // a listed one, are other dictionaries.
+                  s.press(d, kAddFile);
+                  s.file("Add Dictionary File", uitest::testFile("sub\\user.tlx"));
+                  EXPECT_EQ(s.entries(d, kWord), Words{"subword"});
                   s.press(d, kAddFile);
                   s.file("Add Dictionary File", uitest::testFile("user.tlx.old"));
                   s.press(d, kAddFile);
                   s.file("Add Dictionary File", uitest::testFile("other.tlx"));
-                  EXPECT_EQ(s.entries(d, kFiles), (Words{"user.tlx", "user.tlx.old", "other.tlx"}));
+                  EXPECT_EQ(s.entries(d, kFiles), (Words{"user.tlx", "user.tlx", "user.tlx.old", "other.tlx"}));
                   EXPECT_EQ(s.selected(d, kFiles), "other.tlx");
                   EXPECT_EQ(s.entries(d, kWord), Words{"zebra"});
-                  EXPECT_EQ(userLexFiles(), "user.tlx,user.tlx.old,other.tlx");
+                  EXPECT_EQ(userLexFiles(),
+                            "user.tlx," + uitest::testFile("sub\\user.tlx") + ",user.tlx.old,other.tlx");
               }),
               0);
 }

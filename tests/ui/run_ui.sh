@@ -17,7 +17,9 @@ export DISPLAY=:$display
 export WINEDEBUG=${WINEDEBUG:--all}
 # Top-level windows live in a Wine desktop of their own: with no window manager on the display,
 # Wine would otherwise wait for one each time a dialog closes.
-"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+# The desktop is named for this run: one made earlier, on another display, would not serve.
+desktop=orthui$$
+"$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d $desktop /f >/dev/null 2>&1
+"$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v $desktop /d 1024x768 /f >/dev/null 2>&1
 # The program's own watchdog ends a step that hangs; this one ends the whole run if even that fails.
 timeout --kill-after=10 540 "$wine" "$@"
