@@ -134,6 +134,17 @@ TEST(IniStore, AFailedWriteNeverLosesTheFile) {
     }
 }
 
+TEST(IniStore, ALinkedSettingsFileStaysALink) {
+    TempDir dir;
+    fs::create_directories(dir.file("dotfiles"));
+    const std::string real = dir.file("dotfiles/orth.ini"), link = dir.file("orth.ini");
+    writeBytes(real, "[ORTH User]\nAutoCorrect=1\n");
+    fs::create_symlink(real, link);
+    ASSERT_TRUE(profileWrite(link.c_str(), "ORTH User", "AutoCorrect", "0"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readBytes(real), "[ORTH User]\nAutoCorrect=0\n");
+}
+
 TEST(IniStore, AFileThatCannotBeReadIsNotWrittenOver) {
     TempDir dir;
     const std::string file = dir.file("orth.ini");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -172,6 +173,11 @@ bool makeFolders(char* folder) {
 
 // Writes the new contents beside the file and renames them over it.
 bool replaceWhole(const char* path, const char* bytes, size_t size) {
+    // A settings file that is a link to another (kept with the user's other configuration
+    // files, say) stays one: the file it names is the one replaced.
+    char target[PATH_MAX];
+    struct stat link {};
+    if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && ::realpath(path, target)) path = target;
     char folder[4096], temp[4200];
     folderOf(path, folder, sizeof folder);
     struct stat st {};
