@@ -353,4 +353,50 @@ TEST_F(Check, AnAddThatCannotBeWrittenSaysSoAndTheWordStillPasses) {
     EXPECT_EQ(uitest::readFile(uitest::userDictionary()).find("zorbix"), std::string::npos);
 }
 
+TEST_F(Check, AFixedOriginPlacesTheDialogAndAMovedDialogIsRememberedWhereItWasLeft) {
+    uitest::Step step("placement");
+    char text[32] = "a wrold";
+    RECT fixed{};
+    ASSERT_EQ(ORTH_SetDialogOrigin(40, 50), 0);
+    run([&] { return ORTH_CheckBlockDlg(uitest::topWindow(), text, 7, sizeof text, 0); },
+        [&](uitest::Script& s) {
+            if (HWND d = s.window(kTitle)) {
+                GetWindowRect(d, &fixed);
+                s.click(d, IDCANCEL);
+            }
+        });
+    EXPECT_EQ(fixed.left, 40);
+    EXPECT_EQ(fixed.top, 50);
+    // Without a fixed origin the dialog's last place is what the settings keep at shutdown.
+    orth::app::appState().originFixed = false;
+    run([&] { return ORTH_CheckBlockDlg(uitest::topWindow(), text, 7, sizeof text, 0); },
+        [&](uitest::Script& s) {
+            if (HWND d = s.window(kTitle)) {
+                SetWindowPos(d, nullptr, 120, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                s.click(d, IDCANCEL);
+            }
+        });
+    EXPECT_EQ(orth::app::appState().dialogOriginX, 120);
+    EXPECT_EQ(orth::app::appState().dialogOriginY, 90);
+    orth::app::saveAndShutDown();
+    EXPECT_EQ(orth::app::readIntSetting("DialogOriginX", -1), 120);
+    EXPECT_EQ(orth::app::readIntSetting("DialogOriginY", -1), 90);
+}
+
+TEST_F(Check, ALengthBeyondSixteenBitsIsNotReportedAsAFailure) {
+    uitest::Step step("a long block", 60);
+    std::string text;
+    while (text.size() < 40000) text += "the cat sat on the mat. ";
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(text.size() + 1024, '\0');
+    int r = run(
+        [&] {
+            return ORTH_CheckBlockDlg(uitest::topWindow(), buffer.data(), int32_t(text.size()), int32_t(buffer.size()),
+                                      0);
+        },
+        [](uitest::Script&) {});
+    EXPECT_EQ(r, 0x7FFF);
+    EXPECT_EQ(std::string(buffer.data()), text);
+}
+
 }  // namespace
