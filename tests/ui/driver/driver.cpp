@@ -6,7 +6,13 @@
 // orth_ui_driver command ID            a menu command to orthpad's window
 // orth_ui_driver type TEXT             characters typed into orthpad's editor
 // orth_ui_driver close TITLE           Cancel (or Close) on the dialog with this title
+// orth_ui_driver saveas PATH           File > Save As, the file name typed into the save dialog
+// orth_ui_driver text                  prints orthpad's text
 #include <windows.h>
+// clang-format off
+#include <fcntl.h>
+#include <io.h>
+// clang-format on
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +37,8 @@ bool isWordChar(char c) { return IsCharAlphaNumericA(c) || c == '\''; }
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: orth_ui_driver wait|rightclick|command|type ARGUMENT\n");
+    if (argc < 3 && !(argc == 2 && !std::strcmp(argv[1], "text"))) {
+        std::fprintf(stderr, "usage: orth_ui_driver wait|rightclick|command|type|close|saveas ARGUMENT, or text\n");
         return 2;
     }
     std::string verb = argv[1];
@@ -60,6 +66,29 @@ int main(int argc, char** argv) {
     if (verb == "command") {
         PostMessageA(pad, WM_COMMAND, WPARAM(std::atoi(argv[2])), 0);
         return 0;
+    }
+    if (verb == "text") {
+        int length = int(SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0));
+        std::string text(size_t(length) + 1, '\0');
+        SendMessageA(editor, WM_GETTEXT, WPARAM(length + 1), LPARAM(text.data()));
+        _setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are, line ends included
+        std::fwrite(text.c_str(), 1, std::strlen(text.c_str()), stdout);
+        return 0;
+    }
+    if (verb == "saveas") {
+        PostMessageA(pad, WM_COMMAND, 102, 0);  // File > Save As...
+        HWND dialog = nullptr;
+        for (int i = 0; i < 100 && !dialog; ++i, Sleep(100)) dialog = FindWindowA(nullptr, "Save As");
+        if (!dialog) {
+            std::fprintf(stderr, "no save dialog\n");
+            return 1;
+        }
+        HWND name = GetDlgItem(dialog, 0x47C);
+        if (!name) name = GetDlgItem(dialog, 0x480);
+        SendMessageA(name, WM_SETTEXT, 0, LPARAM(argv[2]));
+        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+        for (int i = 0; i < 100 && IsWindow(dialog); ++i) Sleep(100);
+        return IsWindow(dialog) ? 1 : 0;
     }
     if (verb == "type") {
         for (const char* p = argv[2]; *p; ++p) SendMessageA(editor, WM_CHAR, WPARAM(static_cast<unsigned char>(*p)), 1);
