@@ -299,4 +299,24 @@ TEST_F(Background, AControlDestroyedWhileWatchedEndsTheWatch) {
     edit = nullptr;
 }
 
+TEST_F(Background, AHostsOwnColourStaysOnCorrectWordsAndTheFirstLetterOfARedWordOpensTheMenu) {
+    uitest::Step step("host colours and the first letter");
+    CHARFORMATA blue{};
+    blue.cbSize = sizeof blue;
+    blue.dwMask = CFM_COLOR;
+    blue.crTextColor = RGB(0, 0, 255);
+    SendMessageA(edit, EM_SETCHARFORMAT, SCF_SELECTION, LPARAM(&blue));
+    uitest::typeText(edit, "sky blue twoo ");
+    CHARFORMATA f{};
+    f.cbSize = sizeof f;
+    CHARRANGE sky{0, 3};
+    SendMessageA(edit, EM_EXSETSEL, 0, LPARAM(&sky));
+    SendMessageA(edit, EM_GETCHARFORMAT, SCF_SELECTION, LPARAM(&f));
+    EXPECT_EQ(f.crTextColor, RGB(0, 0, 255)) << "a correct word keeps the host's colour";
+    EXPECT_EQ(uitest::redWords(edit), Words{"twoo"});
+    uitest::MenuProbe probe;
+    uitest::rightClick(edit, 9, probe);
+    EXPECT_TRUE(probe.opened) << "a right click on the first letter of a red word";
+}
+
 }  // namespace
