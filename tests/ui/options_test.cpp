@@ -117,14 +117,15 @@ TEST_F(Options, CancelChangesNeitherTheSessionNorTheSettings) {
 TEST_F(Options, TheLanguageListShowsInstalledProfilesAndTheOneThatMatchesAsCurrent) {
     uitest::Step step("languages");
     // French is "installed" through its test-file setting and shares American English's files;
-    // the two differ only in splitting contracted words, which decides which one is current.
+    // with its contraction default overridden the two differ only in allowing accented capitals,
+    // and the session's option decides which one is current.
     uitest::freshSettings(
         "MainLexFiles=ortham.tlx,ortham2.clx\r\nfr.InstallationTestFile=ortham2.clx\r\n"
-        "fr.MainLexFiles=ortham.tlx,ortham2.clx\r\nfr.SplitContractedWords=1\r\n");
-    ORTH_SetOption(ORTH_GetSid(), ORTH_ALLOW_ACCENTED_CAPS_OPT, 1);
+        "fr.MainLexFiles=ortham.tlx,ortham2.clx\r\nfr.SplitContractedWords=0\r\nfr.AllowAccentedCaps=0\r\n");
+    ORTH_SetOption(ORTH_GetSid(), ORTH_SPLIT_CONTRACTED_WORDS_OPT, 0);
     ORTH_SetOption(ORTH_GetSid(), ORTH_SPLIT_WORDS_OPT, 0);
-    for (bool split : {false, true}) {
-        ORTH_SetOption(ORTH_GetSid(), ORTH_SPLIT_CONTRACTED_WORDS_OPT, split);
+    for (bool accentedCaps : {true, false}) {
+        ORTH_SetOption(ORTH_GetSid(), ORTH_ALLOW_ACCENTED_CAPS_OPT, accentedCaps);
         std::vector<std::string> listed;
         std::string current;
         EXPECT_EQ(options([&](uitest::Script& s, HWND d) {
@@ -134,7 +135,7 @@ TEST_F(Options, TheLanguageListShowsInstalledProfilesAndTheOneThatMatchesAsCurre
                   }),
                   ORTH_CANCELLED_ERR);
         EXPECT_EQ(listed, (std::vector<std::string>{"American English", "French (European)"}));
-        EXPECT_EQ(current, split ? "French (European)" : "American English");
+        EXPECT_EQ(current, accentedCaps ? "American English" : "French (European)");
     }
 }
 
