@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -187,7 +188,8 @@ bool sameFolder(const char* a, const char* b) {
 // "UserLexFiles": the session's dictionaries in order, bare names for those in the user folder.
 void saveFileList() {
     int32_t n = app::userLexiconCount(session());
-    char* list = allocateArray<char>(size_t(n) * 516 + 1);
+    size_t capacity = size_t(n) * 516 + 1;
+    char* list = allocateArray<char>(capacity);
     if (!list) {
         writeLog("out of memory");
         return;
@@ -201,7 +203,8 @@ void saveFileList() {
         char folder[516];
         lstrcpynA(folder, path, int(name - path) < 516 ? int(name - path) : 516);  // without the backslash
         const char* item = name > path && sameFolder(folder, app::appState().userLexiconFolder) ? name : path;
-        used += size_t(std::snprintf(list + used, 517, "%s%s", used ? "," : "", item));
+        int wrote = std::snprintf(list + used, capacity - used, "%s%s", used ? "," : "", item);
+        if (wrote > 0) used += std::min(size_t(wrote), capacity - used - 1);
     }
     app::writeSetting("UserLexFiles", list);
     release(list);
