@@ -399,4 +399,79 @@ TEST_F(Check, ALengthBeyondSixteenBitsIsNotReportedAsAFailure) {
     EXPECT_EQ(std::string(buffer.data()), text);
 }
 
+TEST_F(Check, OnlyTheSelectionIsCheckedAndItsChangesLandAtItsPlaceInTheControl) {
+    uitest::Step step("selection only");
+    uitest::Frame frame;
+    for (const char* kind : {"Edit", "RichEdit20A"}) {
+        HWND edit = frame.control(kind, "teh cat. teh dog.");
+        SendMessageA(edit, EM_SETSEL, 9, 17);
+        if (kind[0] == 'R') {
+            CHARRANGE r{9, 17};
+            SendMessageA(edit, EM_EXSETSEL, 0, LPARAM(&r));
+        }
+        int r = run([&] { return ORTH_CheckCtrlDlg(frame.window(), edit, 1); },
+                    [](uitest::Script& s) {
+                        session(s, {{"teh", Do::Change, "the"}});
+                    });
+        EXPECT_EQ(r, 8) << kind;
+        EXPECT_EQ(textOf(edit), "teh cat. the dog.") << kind;
+        DestroyWindow(edit);
+    }
+}
+
+TEST_F(Check, SuggestSearchesDeeperUntilTheDeepestAndUndoEditPutsTheWordBack) {
+    uitest::Step step("suggest and undo edit");
+    char text[32] = "a wrold";
+    std::vector<bool> suggestEnabled;
+    std::string edited, restored, ignoreAfter;
+    int r = run([&] { return ORTH_CheckBlockDlg(uitest::topWindow(), text, 7, sizeof text, 0); },
+                [&](uitest::Script& s) {
+                    HWND d = s.window(kTitle);
+                    if (!d) return;
+                    // The first list came at depth 50; each press goes 10 deeper, and at 100 the
+                    // button is off.
+                    for (int i = 0; i < 6; ++i) {
+                        suggestEnabled.push_back(s.enabled(d, kSuggest));
+                        if (suggestEnabled.back()) s.click(d, kSuggest);
+                    }
+                    s.type(d, kChangeTo, "wor");
+                    edited = s.text(d, kIgnore);
+                    s.click(d, kIgnore);
+                    restored = s.text(d, kChangeTo);
+                    ignoreAfter = s.text(d, kIgnore);
+                    s.click(d, IDCANCEL);
+                });
+    EXPECT_EQ(r, ORTH_CANCELLED_ERR);
+    EXPECT_EQ(suggestEnabled, (std::vector<bool>{true, true, true, true, false, false}));
+    EXPECT_EQ(edited, "Undo &edit");
+    EXPECT_EQ(restored, "wrold");
+    EXPECT_EQ(ignoreAfter, "&Ignore");
+}
+
+TEST_F(Check, OptionsAndDictionariesOpenFromTheCheckAndTheDictionaryListFollows) {
+    uitest::Step step("nested dialogs");
+    uitest::writeFile(uitest::testFile("more.tlx"), "#LID 24941\r\n");
+    char text[32] = "a wrold";
+    std::vector<std::string> before, after;
+    int r = run([&] { return ORTH_CheckBlockDlg(uitest::topWindow(), text, 7, sizeof text, 0); },
+                [&](uitest::Script& s) {
+                    HWND d = s.window(kTitle);
+                    if (!d) return;
+                    before = s.entries(d, 1013);
+                    s.press(d, 1031);
+                    if (HWND o = s.window("Spelling Options")) s.click(o, IDCANCEL);
+                    s.press(d, 1014);
+                    if (HWND e = s.window("Dictionaries")) {
+                        s.press(e, 1003);
+                        s.file("Add Dictionary File", uitest::testFile("more.tlx"));
+                        s.click(e, IDCANCEL);
+                    }
+                    after = s.entries(d, 1013);
+                    s.click(d, IDCANCEL);
+                });
+    EXPECT_EQ(r, ORTH_CANCELLED_ERR);
+    EXPECT_EQ(before, std::vector<std::string>{"user.tlx"});
+    EXPECT_EQ(after, (std::vector<std::string>{"user.tlx", "more.tlx"}));
+}
+
 }  // namespace
