@@ -8,6 +8,7 @@
 // orth_ui_driver close TITLE           Cancel (or Close) on the dialog with this title
 // orth_ui_driver saveas PATH           File > Save As, the file name typed into the save dialog
 // orth_ui_driver text                  prints orthpad's text
+// orth_ui_driver click TITLE ID        a click on button ID of the dialog with this title
 #include <windows.h>
 // clang-format off
 #include <fcntl.h>
@@ -50,6 +51,13 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "no window '%s'\n", argv[2]);
         return 1;
+    }
+    if (verb == "click" && argc > 3) {
+        HWND w = FindWindowA(nullptr, argv[2]);
+        HWND button = w ? GetDlgItem(w, std::atoi(argv[3])) : nullptr;
+        if (!button) return 1;
+        PostMessageA(button, BM_CLICK, 0, 0);
+        return 0;
     }
     if (verb == "close") {
         HWND w = FindWindowA(nullptr, argv[2]);
