@@ -9,7 +9,10 @@ set(system KERNEL32.dll USER32.dll GDI32.dll COMDLG32.dll ADVAPI32.dll msvcrt.dl
 foreach(line ${imports})
   string(REPLACE "DLL Name: " "" name "${line}")
   string(STRIP "${name}" name)
-  list(FIND system "${name}" found)
+  # Windows compares DLL names without regard to case (the 32-bit import names COMDLG32.DLL).
+  string(TOUPPER "${name}" name_upper)
+  string(TOUPPER "${system}" system_upper)
+  list(FIND system_upper "${name_upper}" found)
   if(found EQUAL -1)
     message(FATAL_ERROR "orth.dll imports from ${name}, which a clean Windows does not have")
   endif()
