@@ -3,8 +3,6 @@
 //
 // A file is read and checked a piece at a time and what is found is printed as it is found, so
 // that time grows with the input and memory does not, whatever its line lengths.
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -837,10 +835,52 @@ bool openSession(Session& session, const Settings& settings, const LexiconChoice
     return true;
 }
 
+// A shell pattern: * any run of characters, ? any one, [abc] or [a-z] (with ! or ^ for none
+// of them) one of a set; the same on every platform.
+bool globMatch(std::string_view glob, std::string_view text) {
+    size_t g = 0, t = 0, starG = std::string_view::npos, starT = 0;
+    auto one = [&](size_t& gi, char c) {  // matches one character at gi; advances gi past it
+        if (glob[gi] == '?') return ++gi, true;
+        if (glob[gi] == '[') {
+            size_t k = gi + 1;
+            const bool negate = k < glob.size() && (glob[k] == '!' || glob[k] == '^');
+            if (negate) ++k;
+            bool in = false;
+            for (bool first = true; k < glob.size() && (first || glob[k] != ']'); first = false, ++k) {
+                if (k + 2 < glob.size() && glob[k + 1] == '-' && glob[k + 2] != ']') {
+                    in |= glob[k] <= c && c <= glob[k + 2];
+                    k += 2;
+                } else {
+                    in |= glob[k] == c;
+                }
+            }
+            if (k >= glob.size()) return gi += 1, c == '[';  // no closing bracket: a plain '['
+            gi = k + 1;
+            return in != negate;
+        }
+        return glob[gi] == c ? (++gi, true) : false;
+    };
+    while (t < text.size()) {
+        if (g < glob.size() && glob[g] == '*') {
+            starG = ++g, starT = t;
+            continue;
+        }
+        size_t next = g;
+        if (g < glob.size() && one(next, text[t])) {
+            g = next, ++t;
+            continue;
+        }
+        if (starG == std::string_view::npos) return false;
+        g = starG, t = ++starT;
+    }
+    while (g < glob.size() && glob[g] == '*') ++g;
+    return g == glob.size();
+}
+
 bool excluded(const Settings& settings, const fs::path& path) {
-    const std::string name = path.filename().string(), whole = path.string();
+    const std::string name = path.filename().string(), whole = path.generic_string();
     for (const std::string& glob : settings.excludes)
-        if (fnmatch(glob.c_str(), name.c_str(), 0) == 0 || fnmatch(glob.c_str(), whole.c_str(), 0) == 0) return true;
+        if (globMatch(glob, name) || globMatch(glob, whole)) return true;
     return false;
 }
 
