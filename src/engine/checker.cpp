@@ -341,7 +341,7 @@ bool sameCharacters(const char* a, const char* b, int32_t n, uint32_t options) {
 }
 
 bool sameWord(const char* a, const char* b, uint32_t options) {
-    // Two words in a row rarely begin alike, so the first characters settle most comparisons.
+    // Two words in a row rarely begin alike, so the first characters decide most comparisons.
     if (options & ORTH_CASE_SENSITIVE_OPT) return a[0] == b[0] && strcmp(a, b) == 0;
     return compareNoCase(a, b) == 0;
 }
@@ -483,7 +483,7 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     lowered[length] = '\0';
 }
 
-[[gnu::always_inline]] inline bool settlePlainWord(const char* word, int32_t length, const LexiconList& list,
+[[gnu::always_inline]] inline bool acceptPlainWord(const char* word, int32_t length, const LexiconList& list,
                                                    uint32_t options, char* replacement, int32_t size, int16_t& result) {
     if (!plainWord(word, length)) return false;
     replaceWithItself(word, length, replacement, size);
@@ -551,11 +551,11 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
     return lookups.noneBeside(lowered, length);
 }
 
-// settlePlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
+// acceptPlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
 // look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
 // paddedWord makes it (read only for a word short enough to be remembered).
-[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const AnswerCache* answers,
+[[gnu::always_inline]] inline bool acceptPlainInMain(CompressedLexicon& main, const AnswerCache* answers,
                                                      const char* word, int32_t length, bool plain,
                                                      const uint64_t (&padded)[2], bool caseSensitive, char* replacement,
                                                      int32_t size) {
@@ -598,10 +598,10 @@ int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list
 int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
                      int32_t size, int32_t* splitOffset) {
     usable(replacement, size);
-    int16_t settled;
+    int16_t accepted;
     if (mayLookOnly(options) && !overlaps(word, length + 1, replacement, size) &&
-        settlePlainWord(word, length, list, options, replacement, size, settled))
-        return settled;
+        acceptPlainWord(word, length, list, options, replacement, size, accepted))
+        return accepted;
     return checkWholeWord(word, length, list, options, replacement, size, splitOffset);
 }
 
@@ -665,7 +665,7 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
 
     // Once per call: how the words are judged, where they come from, how the previous one is kept.
     // The scanner tells each word's length, which holds while the checks leave the buffer alone:
-    // then only the word itself decides whether its look-ups settle it.
+    // then only the word itself decides whether its look-ups accept it.
     const bool rewritten = overlaps(wordBuffer, wordSize, replacement, replacementSize);
     const bool lookOnly = mayLookOnly(options) && !rewritten;
     const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
@@ -698,11 +698,11 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
                 if (w.plain && scanned < kCachedWordSize) paddedWord(wordBuffer, scanned, w.padded);
             }
             if (mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
-                settlePlainInMain(*lookups.main, lookups.answers, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
+                acceptPlainInMain(*lookups.main, lookups.answers, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
                                   replacement, replacementSize))
                 return 0;
         } else if (lookOnly &&
-                   settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
+                   acceptPlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
             return result;
         }
         return checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);

@@ -47,7 +47,7 @@ constexpr uint32_t kOtherIgnoreRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNOR
                                        ORTH_IGNORE_DOMAIN_NAMES_OPT;
 
 // True when an ignore rule of the options accepts the word without look-up. The default options
-// ask for the one rule that a letter settles at once, made in place.
+// ask for the one rule that a letter decides at once, made in place.
 inline bool isIgnored(const char* word, uint32_t options) {
     if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
         const char* p = word;

@@ -231,7 +231,7 @@ struct JumpSink {
 };
 
 // Short segments are walked whole: their jumps would save little. So are short parts: their
-// subparts would cost more memory than the few words they pass over.
+// subparts would cost more memory than the few words they skip.
 constexpr uint32_t kMinJumpSegment = 64;
 // Bytes after a segment's jumps that firstNotBelow may read and not use.
 constexpr size_t kByteSearchSlack = 16;

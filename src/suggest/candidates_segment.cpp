@@ -324,7 +324,7 @@ uint32_t groupVisits(const KeyFilter& filter, const uint32_t* keys, const KeyGro
     return n;
 }
 
-// The walk over the index up to the segment at `end`, refusing every candidate that scores
+// The walk over the index up to the segment at `end`, rejecting every candidate that scores
 // atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
 int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, SuggestionList& list,
                    int atLeast, uint32_t end, uint32_t& failedAt) {

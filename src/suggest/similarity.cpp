@@ -116,7 +116,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
                 const char x[2] = {word[k], 0}, y[2] = {key, 0};
                 entry = static_cast<uint16_t>(totalOf(stepAt(x, y)));
             }
-            if (baseBit(key) & neighbours) entry |= kShares;
+            if (baseBit(key) & neighbours) entry |= kNeighbourBit;
             byte_[k][c] = entry;
         }
     }
@@ -124,7 +124,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
     // A plain ASCII byte is worth a match at most, against an ASCII character: against an accented
     // capital, its small letter without the accent is worth 185.
     for (int c = 0; c < 0x80; ++c) {
-        const uint32_t inStep = byte_[kKeyBytes - 1][c] & (kShares - 1);
+        const uint32_t inStep = byte_[kKeyBytes - 1][c] & (kNeighbourBit - 1);
         if (inStep > mostOfThird_) mostOfThird_ = inStep;
     }
     const int32_t rest = (length_ - m) + (kKeyBytes - m);
@@ -239,7 +239,7 @@ void Scorer::restart() {
 }
 
 namespace {
-// n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a refusal
+// n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a rejection
 // would otherwise wait on: with m the least multiple of 1/d in units of 2^-32 above it, n m
 // errs by less than n 2^-32 < 1/d, too little to reach the next whole number.
 struct Reciprocals {

@@ -18,7 +18,7 @@ bool sameSpelling(const char* stored, const char* word) {
 
 void insertSuggestion(SuggestionList& list, const char* word, int16_t score) {
     if (list.capacity <= 0) return;
-    // When the list is full, one comparison with the last entry settles most candidates.
+    // When the list is full, one comparison with the last entry decides most candidates.
     if (list.full() && score <= list.entries[list.count - 1].score) return;
     int32_t position = 0;
     while (position < list.count && list.entries[position].score >= score) ++position;

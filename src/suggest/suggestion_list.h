@@ -26,14 +26,14 @@ struct SuggestionList {
         if (capacity <= 0) return 0x7FFF;
         return full() ? entries[count - 1].score : 0;
     }
-    // The same for a walk that also refuses every score of atLeast or less.
+    // The same for a walk that also rejects every score of atLeast or less.
     int floor(int atLeast) const {
         const int f = floor();
         return f > atLeast ? f : atLeast;
     }
 };
 
-// Ranked insertion: refused when the list is full and the score does not beat the last entry,
+// Ranked insertion: rejected when the list is full and the score does not beat the last entry,
 // or when an entry already has the same spelling (the earlier arrival keeps its place).
 void insertSuggestion(SuggestionList& list, const char* word, int16_t score);
 // Removes the first entry spelled exactly `word`, if any.

@@ -89,7 +89,7 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         stateAt[depth] = s;
         onlyBase[depth + 1] = kEvery;
         nextFor[depth + 1] = kEvery;
-        if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
+        if (bounded && (node.end & kNodeBranches) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
             // The next step pairs this node's byte with the word's character and reads the byte of
             // a node below only to look for a swap or a skip (after the same letter, not at all):
             // every node below whose byte lacks the character's base letter comes to the state of
