@@ -663,6 +663,12 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     if (options & ORTH_SINGLE_WORD_OPT)
         return checkSingleWord(text, list, options, cursor, wordBuffer, wordSize, replacement, replacementSize);
 
+    // List mode and most texts come down to this loop with a main dictionary alone: a word of
+    // ASCII letters and digits is cut from sixteen bytes read at once, which also give its padded
+    // form for the dictionary's answer cache (read in place, without a call); a word met for the
+    // first time goes from its key's entry straight to the segment's jumps. What is left is mostly
+    // that first meeting with each word, a chain of reads from memory.
+    //
     // Once per call: how the words are judged, where they come from, how the previous one is kept.
     // The scanner tells each word's length, which holds while the checks leave the buffer alone:
     // then only the word itself decides whether its look-ups accept it.
