@@ -33,7 +33,8 @@ struct Context {
     const char* base;  // the top-level word, possessive stripped
     int32_t trialsLeft = kAccentTrialBudget;
     bool knownCleared = false;  // cleared on first use: most words are never split
-    uint8_t known[64][64];      // [start][length - 1]: 0 not yet checked, 1 correct, 2 not correct
+    uint8_t known[kWordBufferSize]
+                 [kWordBufferSize];  // [start][length - 1]: 0 not yet checked, 1 correct, 2 not correct
 };
 
 bool hasUpperFirst(const char* w) { return isUpper(w[0]); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "lexicon/lexicon.h"
 #include "orth.h"
 
@@ -62,6 +63,6 @@ void matchCase(const char* pattern, bool keepAccents, char* target);
 
 // Appends to target the possessive ending that word has, keeping target within its size
 // (a 64-byte word buffer unless said otherwise).
-void restorePossessive(const char* word, char* target, int32_t targetSize = 64);
+void restorePossessive(const char* word, char* target, int32_t targetSize = kWordBufferSize);
 
 }  // namespace orth

@@ -43,7 +43,7 @@ constexpr int8_t kLetterSimilarity[26][26] = {
 // The lower-case copy that phonetic coding reads: at most 63 characters.
 void lowerCopy(const char* from, char* to) {
     int n = 0;
-    for (; n < 63 && from[n]; ++n) to[n] = toLower(from[n]);
+    for (; n < kWordBufferSize - 1 && from[n]; ++n) to[n] = toLower(from[n]);
     to[n] = 0;
 }
 
@@ -174,10 +174,10 @@ int16_t KeyScorer::operator()(const char* key) const {
 }
 
 int16_t phoneticScore(const char* word, const char* candidate) {
-    char lowered[2][64];
+    char lowered[2][kWordBufferSize];
     lowerCopy(word, lowered[0]);
     lowerCopy(candidate, lowered[1]);
-    char code[2][64];
+    char code[2][kWordBufferSize];
     phoneticCode(lowered[0], code[0]);
     phoneticCode(lowered[1], code[1]);
     int i = 0;
@@ -196,7 +196,7 @@ Scorer::Scorer(ScoreFunction function, const char* word)
     incremental_ = typographical_ && word[0] && wordLength_ < kMaxLength;
     states_[0] = 0;
     if (phonetic_) {
-        char lowered[64];
+        char lowered[kWordBufferSize];
         lowerCopy(word, lowered);
         phoneticCode(lowered, code_);
     }
@@ -227,7 +227,7 @@ bool Scorer::outOfReach(int32_t length, int floor) const {
 }
 
 bool Scorer::soundsLikeWord(const char* candidate) const {
-    char lowered[64];
+    char lowered[kWordBufferSize];
     lowerCopy(candidate, lowered);
     return phoneticCodeAgrees(lowered, code_);
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace orth {
 
 struct SuggestionList;
@@ -136,7 +138,7 @@ public:
     bool scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast = -1);
 
 private:
-    static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
+    static constexpr int32_t kMaxLength = kWordBufferSize;  // longer words and candidates are scored afresh
 
     ScoreFunction function_;
     const char* word_;
@@ -145,7 +147,7 @@ private:
     bool incremental_ = false;
     bool wordAscii_ = true;
     int32_t wordLength_;
-    char code_[64];
+    char code_[kWordBufferSize];
     // The last candidate given to operator() (kept for the next to compare with), the states
     // after each step of the last candidate compared (the first is the start), and the offset
     // of that candidate's first byte above 0x7F (its length when none).

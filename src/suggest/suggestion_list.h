@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace orth {
 
-constexpr int kSuggestionWordSize = 64;  // 63 characters and the NUL
+// An entry holds a word of a word buffer's size (engine/limits.h); kSuggestionWordSize is the
+// former name of the same limit, kept until no caller uses it.
+constexpr int kSuggestionWordSize = kWordBufferSize;
 
 struct Suggestion {
-    char word[kSuggestionWordSize];
+    char word[kWordBufferSize];
     int16_t score;
 };
 
