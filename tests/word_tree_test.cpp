@@ -25,7 +25,7 @@ std::string describe(const std::vector<WordNode>& nodes) {
         out += path + ":" + std::to_string(n.shortest) + "-" + std::to_string(n.longest) + ">" +
                std::to_string(n.end & kNodeIndex) + (n.end & kNodeEndsWord ? "*" : "") +
                (n.end & kNodeNotPlain ? "^" : "") + (n.end & kNodeNarrows ? "~" : "") +
-               (n.end & kNodeForks ? "<" : "") + " ";
+               (n.end & kNodeBranches ? "<" : "") + " ";
     }
     return out;
 }

@@ -33,7 +33,8 @@ struct Context {
     const char* base;  // the top-level word, possessive stripped
     int32_t trialsLeft = kAccentTrialBudget;
     bool knownCleared = false;  // cleared on first use: most words are never split
-    uint8_t known[64][64];      // [start][length - 1]: 0 not yet checked, 1 correct, 2 not correct
+    uint8_t known[kWordBufferSize]
+                 [kWordBufferSize];  // [start][length - 1]: 0 not yet checked, 1 correct, 2 not correct
 };
 
 bool hasUpperFirst(const char* w) { return isUpper(w[0]); }
@@ -341,7 +342,7 @@ bool sameCharacters(const char* a, const char* b, int32_t n, uint32_t options) {
 }
 
 bool sameWord(const char* a, const char* b, uint32_t options) {
-    // Two words in a row rarely begin alike, so the first characters settle most comparisons.
+    // Two words in a row rarely begin alike, so the first characters decide most comparisons.
     if (options & ORTH_CASE_SENSITIVE_OPT) return a[0] == b[0] && strcmp(a, b) == 0;
     return compareNoCase(a, b) == 0;
 }
@@ -483,7 +484,7 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
     lowered[length] = '\0';
 }
 
-[[gnu::always_inline]] inline bool settlePlainWord(const char* word, int32_t length, const LexiconList& list,
+[[gnu::always_inline]] inline bool acceptPlainWord(const char* word, int32_t length, const LexiconList& list,
                                                    uint32_t options, char* replacement, int32_t size, int16_t& result) {
     if (!plainWord(word, length)) return false;
     replaceWithItself(word, length, replacement, size);
@@ -551,11 +552,11 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
     return lookups.noneBeside(lowered, length);
 }
 
-// settlePlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
+// acceptPlainWord for a list whose look-ups are a main dictionary's alone: the question most texts
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
 // look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
 // paddedWord makes it (read only for a word short enough to be remembered).
-[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const AnswerCache* answers,
+[[gnu::always_inline]] inline bool acceptPlainInMain(CompressedLexicon& main, const AnswerCache* answers,
                                                      const char* word, int32_t length, bool plain,
                                                      const uint64_t (&padded)[2], bool caseSensitive, char* replacement,
                                                      int32_t size) {
@@ -598,188 +599,40 @@ int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list
 int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, uint32_t options, char* replacement,
                      int32_t size, int32_t* splitOffset) {
     usable(replacement, size);
-    int16_t settled;
+    int16_t accepted;
     if (mayLookOnly(options) && !overlaps(word, length + 1, replacement, size) &&
-        settlePlainWord(word, length, list, options, replacement, size, settled))
-        return settled;
+        acceptPlainWord(word, length, list, options, replacement, size, accepted))
+        return accepted;
     return checkWholeWord(word, length, list, options, replacement, size, splitOffset);
 }
 
 namespace {
 
-// The words of a checkText call, one after another: cut by the scanner, or, asked of a main
-// dictionary alone, most of them by quickCut with sixteen bytes read at once, which also tell
-// whether the word is plain, its padded form and, most often, where the next word begins.
-class WordSource {
-public:
-    WordSource(const char* text, uint32_t options, char* buffer, int32_t size, bool quick)
-        : text_(text), options_(options), buffer_(buffer), size_(size), quick_(quick) {}
-
-    // The first word from cursor on, moving cursor to it; false at the end of the text.
-    bool first(int32_t& cursor) {
-        cursor = getWord(text_, cursor, options_, buffer_, size_, &scanned_);
-        return cursor >= 0;
-    }
-    // The word after the one at cursor, which is length characters long in the text.
-    [[gnu::always_inline]] bool next(int32_t& cursor, int32_t length) {
-        const int32_t at =
-            cutQuickly_ && word_.gap >= 0 ? cursor + length + word_.gap : skipToWord(text_, cursor + length, options_);
-        if (at < 0 || !text_[at]) return false;
-        cursor = at;
-        cutQuickly_ = cutQuick(static_cast<size_t>(at));
-        if (cutQuickly_) {
-            scanned_ = word_.length;
-        } else {
-            cursor = cutWord(text_, at, buffer_, size_, &scanned_);
-        }
-        return true;
-    }
-    // The word's length as the scanner cut it (the buffer holds it whole while the checks leave it
-    // alone).
-    int32_t scanned() const { return scanned_; }
-    // Whether the word is plain (plainWord) and its padded form (paddedWord), when plain and short
-    // enough to be cached: told by the quick cut, else worked out here.
-    [[gnu::always_inline]] const QuickWord& plainness() {
-        if (!cutQuickly_) {
-            word_.plain = plainWord(buffer_, scanned_);
-            word_.padded[0] = word_.padded[1] = 0;
-            if (word_.plain && scanned_ < kCachedWordSize) paddedWord(buffer_, scanned_, word_.padded);
-        }
-        return word_;
-    }
-
-private:
-    // The quick cut of the word at `at`. The text is read sixteen bytes at a time only as far as
-    // it is known to go on: its first readable_ bytes, a count that strnlen moves on a stretch at
-    // a time. A call often ends at a misspelling a few lines on, so the first stretch is short and
-    // each next one twice as long.
-    [[gnu::always_inline]] bool cutQuick(size_t at) {
-#if defined(__SSE2__)
-        if (!quick_) return false;
-        if (at + 16 > readable_) {
-            const size_t n = strnlen(text_ + at, stretch_);
-            readable_ = at + n + (n < stretch_ ? 1 : 0);  // with the NUL, when it was met
-            if (stretch_ < 65536) stretch_ *= 2;
-        }
-        return at + 16 <= readable_ && quickCut(text_ + at, buffer_, word_);
-#else
-        (void)at;
-        return false;
-#endif
-    }
-
-    const char* text_;
-    uint32_t options_;
-    char* buffer_;
-    int32_t size_;
-    bool quick_;
-    bool cutQuickly_ = false;
-    int32_t scanned_ = 0;
-    QuickWord word_{};
-    size_t readable_ = 0, stretch_ = 256;
-};
-
-// How the words of a call are judged, chosen once for the call: by the main dictionary's answers
-// where they are the list's (MainLookups), by the plain words' look-ups (settlePlainWord), or by
-// the whole check alone.
-class WordJudge {
-public:
-    WordJudge(const LexiconList& list, uint32_t options, bool lookOnly, char* replacement, int32_t size)
-        : list_(list),
-          options_(options),
-          replacement_(replacement),
-          size_(size),
-          caseSensitive_(options & ORTH_CASE_SENSITIVE_OPT),
-          lookOnly_(lookOnly),
-          lookups_(lookOnly ? mainLookups(list, caseSensitive_) : MainLookups{}) {}
-
-    // Whether the words are asked of a main dictionary alone, which the quick cut serves.
-    bool mainAlone() const { return lookups_.main != nullptr; }
-
-    // The check result of the source's word; splitOffset as checkOneWord's.
-    [[gnu::always_inline]] int16_t operator()(const char* word, WordSource& words, int32_t& splitOffset) const {
-        const int32_t length = words.scanned();
-        int16_t result;
-        if (lookups_.main) {
-            const QuickWord& w = words.plainness();
-            if (mainAnswers(lookups_, word, length, w.plain, caseSensitive_) &&
-                settlePlainInMain(*lookups_.main, lookups_.answers, word, length, w.plain, w.padded, caseSensitive_,
-                                  replacement_, size_))
-                return 0;
-        } else if (lookOnly_ && settlePlainWord(word, length, list_, options_, replacement_, size_, result)) {
-            return result;
-        }
-        return checkWholeWord(word, length, list_, options_, replacement_, size_, &splitOffset);
-    }
-
-private:
-    const LexiconList& list_;
-    uint32_t options_;
-    char* replacement_;
-    int32_t size_;
-    bool caseSensitive_;
-    bool lookOnly_;
-    MainLookups lookups_;
-};
-
-// The word before the one being checked, for the doubled-word report. A buffer of full size that
-// the checks leave alone holds each word as the text does, so the previous word is where the text
-// holds it and its length is known: it is not copied, and it is compared with the next word only
-// when the two are of one length. Any other buffer has it copied, and one cut shorter than the
-// word has the word scanned again for its length.
-class PreviousWord {
-public:
-    PreviousWord(const char* text, int32_t cursor, uint32_t options, bool inText, bool fullSize, bool rewritten)
-        : options_(options), inText_(inText), fullSize_(fullSize), rewritten_(rewritten) {
-        if (options & ORTH_REPORT_DOUBLED_WORDS_OPT) {
-            getPreviousWord(cursor, text, options, copy_, sizeof copy_);
-            length_ = static_cast<int32_t>(strlen(copy_));
-        }
-    }
-
-    // Whether the word repeats the previous one (as the options compare words).
-    [[gnu::always_inline]] bool repeatedBy(const char* word, int32_t scanned) const {
-        return inText_ ? length_ == scanned && sameCharacters(word, at_, scanned, options_)
-                       : sameWord(word, copy_, options_);
-    }
-    // The previous word's last character.
-    char last() const { return inText_ ? at_[length_ - 1] : copy_[strlen(copy_) - 1]; }
-
-    // Keeps the word just checked, at cursor in the text, as the previous one; returns its whole
-    // length in the text, which the scan moves on by.
-    [[gnu::always_inline]] int32_t keep(const char* text, int32_t cursor, const char* word, int32_t scanned) {
-        if (inText_) {
-            at_ = text + cursor;
-            length_ = scanned;
-            return scanned;
-        }
-        if (fullSize_) {
-            memcpy(copy_, word, sizeof copy_);
-            copy_[kWordBufferSize - 1] = '\0';
-            return rewritten_ ? static_cast<int32_t>(strlen(word)) : scanned;
-        }
-        copyCut(copy_, word, sizeof copy_);
-        char whole[kWordBufferSize];
-        getWord(text, cursor, options_, whole, sizeof whole);
-        return static_cast<int32_t>(strlen(whole));
-    }
-
-private:
-    uint32_t options_;
-    bool inText_, fullSize_, rewritten_;
-    char copy_[kWordBufferSize] = "";
-    const char* at_ = copy_;
-    int32_t length_ = 0;
-};
-
-// Whether the word at cursor doubles the previous one: the same word with only white space
-// between the two ("the, the" is no repetition), and not one the ignore rules accept.
-[[gnu::always_inline]] inline bool doubles(const PreviousWord& previous, const char* word, int32_t scanned,
-                                           const char* text, int32_t cursor, uint32_t options) {
-    if (!word[0] || !previous.repeatedBy(word, scanned) || isIgnored(word, options)) return false;
+// Whether only white space stands between the word at cursor and the previous one, which ends in
+// `last`: "the, the" is no repetition.
+inline bool onlySpaceBefore(const char* text, int32_t cursor, char last) {
     int32_t i = cursor - 1;
     while (i >= 0 && isSpace(text[i])) --i;
-    return i < 0 || text[i] == previous.last();
+    return i < 0 || text[i] == last;
+}
+
+// The quick cut of the word at `at` (quickCut), reading the text sixteen bytes at a time only as
+// far as it is known to go on: its first `readable` bytes, a count that strnlen moves on a
+// stretch at a time. A call often ends at a misspelling a few lines on, so the first stretch is
+// short and each next one twice as long.
+[[gnu::always_inline]] inline bool cutQuickly(const char* text, size_t at, size_t& readable, size_t& stretch,
+                                              char* buffer, QuickWord& w) {
+#if defined(__SSE2__)
+    if (at + 16 > readable) {
+        const size_t n = strnlen(text + at, stretch);
+        readable = at + n + (n < stretch ? 1 : 0);  // with the NUL, when it was met
+        if (stretch < 65536) stretch *= 2;
+    }
+    return at + 16 <= readable && quickCut(text + at, buffer, w);
+#else
+    (void)text, (void)at, (void)readable, (void)stretch, (void)buffer, (void)w;
+    return false;
+#endif
 }
 
 // checkText for ORTH_SINGLE_WORD_OPT: the text from cursor on is the word, as it stands.
@@ -811,28 +664,106 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
     if (options & ORTH_SINGLE_WORD_OPT)
         return checkSingleWord(text, list, options, cursor, wordBuffer, wordSize, replacement, replacementSize);
 
+    // List mode and most texts come down to this loop with a main dictionary alone: a word of
+    // ASCII letters and digits is cut from sixteen bytes read at once, which also give its padded
+    // form for the dictionary's answer cache (read in place, without a call); a word met for the
+    // first time goes from its key's entry straight to the segment's jumps. What is left is mostly
+    // that first meeting with each word, a chain of reads from memory.
+    //
     // Once per call: how the words are judged, where they come from, how the previous one is kept.
     // The scanner tells each word's length, which holds while the checks leave the buffer alone:
-    // then only the word itself decides whether its look-ups settle it.
+    // then only the word itself decides whether its look-ups accept it.
     const bool rewritten = overlaps(wordBuffer, wordSize, replacement, replacementSize);
-    const bool fullSize = wordSize == kWordBufferSize, inText = fullSize && !rewritten;
+    const bool lookOnly = mayLookOnly(options) && !rewritten;
+    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
+    const MainLookups lookups = lookOnly ? mainLookups(list, caseSensitive) : MainLookups{};
+    // A buffer of full size that the checks leave alone holds each word as the text does, so the
+    // previous word is where the text holds it and its length is known: it is not copied, and it
+    // is compared with the next word only when the two are of one length. Another buffer has it
+    // copied, and one cut shorter than the word has the word scanned again for its length.
+    const bool inText = wordSize == kWordBufferSize && !rewritten;
     const bool doubled = options & ORTH_REPORT_DOUBLED_WORDS_OPT;
-    PreviousWord previous(text, cursor, options, inText, fullSize, rewritten);
-    const WordJudge judge(list, options, mayLookOnly(options) && !rewritten, replacement, replacementSize);
-    WordSource words(text, options, wordBuffer, wordSize,
-                     judge.mainAlone() && inText && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT));
+    char previous[kWordBufferSize] = "";
+    if (doubled) getPreviousWord(cursor, text, options, previous, sizeof previous);
+    const char* prior = previous;
+    int32_t priorLength = doubled ? static_cast<int32_t>(strlen(previous)) : 0;
+    // Asked of a main dictionary alone, most words are cut by quickCut, which also tells whether
+    // the word is plain, its padded form and, most often, where the next word begins.
+    const bool quick = lookups.main && inText && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT);
+    size_t readable = 0, stretch = 256;
+    QuickWord w{};
+    bool cut = false;  // the word at cursor was cut by quickCut
+    int32_t scanned = 0;
 
-    if (!words.first(cursor)) return ORTH_CHECK_END_OF_TEXT;
+    // The check result of the word; splitOffset as checkOneWord's.
+    const auto judge = [&](int32_t& splitOffset) -> int16_t {
+        int16_t result;
+        if (lookups.main) {
+            if (!cut) {
+                w.plain = plainWord(wordBuffer, scanned);
+                w.padded[0] = w.padded[1] = 0;
+                if (w.plain && scanned < kCachedWordSize) paddedWord(wordBuffer, scanned, w.padded);
+            }
+            if (mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
+                acceptPlainInMain(*lookups.main, lookups.answers, wordBuffer, scanned, w.plain, w.padded, caseSensitive,
+                                  replacement, replacementSize))
+                return 0;
+        } else if (lookOnly &&
+                   acceptPlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
+            return result;
+        }
+        return checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
+    };
+    // Whether the word repeats the previous one, with only white space between them.
+    const auto repeats = [&] {
+        if (!wordBuffer[0]) return false;
+        if (inText ? !(priorLength == scanned && sameCharacters(wordBuffer, prior, scanned, options))
+                   : !sameWord(wordBuffer, previous, options))
+            return false;
+        return !isIgnored(wordBuffer, options) &&
+               onlySpaceBefore(text, cursor, inText ? prior[priorLength - 1] : previous[strlen(previous) - 1]);
+    };
+    // Keeps the word as the previous one; its whole length in the text, which the scan moves on by.
+    const auto keep = [&]() -> int32_t {
+        if (inText) {
+            prior = text + cursor;
+            priorLength = scanned;
+            return scanned;
+        }
+        if (wordSize == kWordBufferSize) {
+            memcpy(previous, wordBuffer, sizeof previous);
+            previous[kWordBufferSize - 1] = '\0';
+            return rewritten ? static_cast<int32_t>(strlen(wordBuffer)) : scanned;
+        }
+        copyCut(previous, wordBuffer, sizeof previous);
+        char whole[kWordBufferSize];
+        getWord(text, cursor, options, whole, sizeof whole);
+        return static_cast<int32_t>(strlen(whole));
+    };
+    // Moves cursor to the word after the one of `length` characters at it; false at the end.
+    const auto next = [&](int32_t length) {
+        const int32_t at = cut && w.gap >= 0 ? cursor + length + w.gap : skipToWord(text, cursor + length, options);
+        if (at < 0 || !text[at]) return false;
+        cut = quick && cutQuickly(text, static_cast<size_t>(at), readable, stretch, wordBuffer, w);
+        if (cut) {
+            cursor = at;
+            scanned = w.length;
+        } else {
+            cursor = cutWord(text, at, wordBuffer, wordSize, &scanned);
+        }
+        return true;
+    };
+
+    cursor = getWord(text, cursor, options, wordBuffer, wordSize, &scanned);
+    if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
     for (;;) {
         int32_t splitOffset = 0;
-        int16_t result = judge(wordBuffer, words, splitOffset);
-        if (doubled && doubles(previous, wordBuffer, words.scanned(), text, cursor, options))
-            result |= ORTH_CHECK_DOUBLED_WORD;
+        int16_t result = judge(splitOffset);
+        if (doubled && repeats()) result |= ORTH_CHECK_DOUBLED_WORD;
         if ((result & ORTH_CHECK_MISSPELLED) && (options & kSplitAtSeparators))
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
         if (result) return result;
-        if (!words.next(cursor, previous.keep(text, cursor, wordBuffer, words.scanned())))
-            return ORTH_CHECK_END_OF_TEXT;
+        if (!next(keep())) return ORTH_CHECK_END_OF_TEXT;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "lexicon/lexicon.h"
 #include "orth.h"
 
@@ -47,7 +48,7 @@ constexpr uint32_t kOtherIgnoreRules = ORTH_IGNORE_CAPPED_WORDS_OPT | ORTH_IGNOR
                                        ORTH_IGNORE_DOMAIN_NAMES_OPT;
 
 // True when an ignore rule of the options accepts the word without look-up. The default options
-// ask for the one rule that a letter settles at once, made in place.
+// ask for the one rule that a letter decides at once, made in place.
 inline bool isIgnored(const char* word, uint32_t options) {
     if (options & ORTH_IGNORE_NON_ALPHA_WORDS_OPT) {
         const char* p = word;
@@ -62,6 +63,6 @@ void matchCase(const char* pattern, bool keepAccents, char* target);
 
 // Appends to target the possessive ending that word has, keeping target within its size
 // (a 64-byte word buffer unless said otherwise).
-void restorePossessive(const char* word, char* target, int32_t targetSize = 64);
+void restorePossessive(const char* word, char* target, int32_t targetSize = kWordBufferSize);
 
 }  // namespace orth

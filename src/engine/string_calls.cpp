@@ -1,5 +1,5 @@
 // The string calls: a host walks and edits a text of its own word by word. Cursors outside the
-// text are refused before anything is read at them.
+// text are rejected before anything is read at them.
 #include "engine/scanner.h"
 #include "engine/session.h"
 #include "engine/text_edit.h"

@@ -22,7 +22,7 @@ constexpr int kSimpleSlots = 30;
 constexpr int kExtendedSlots = 255;
 constexpr int kSuffixSize = 9;  // 8 bytes and a NUL
 constexpr int kLineSize = 128;
-constexpr int kMaxWord = 63;
+constexpr int kMaxWord = kWordBufferSize - 1;
 constexpr uint32_t kMaxSegmentCount = 65535;
 
 struct SegmentRecord {

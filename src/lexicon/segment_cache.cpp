@@ -37,10 +37,6 @@ void evict(CompressedLexicon& lex, SegmentDescriptor& d) {
     d.jumpsPending = false;
 }
 
-}  // namespace
-
-namespace {
-
 // Without a cache budget every segment once read stays, and a text soon needs many of the
 // segments that lie near one it needs. Opening the file costs more than reading some kilobytes
 // of it, so each opening also reads the absent segments that follow, up to this many bytes,

@@ -231,7 +231,7 @@ struct JumpSink {
 };
 
 // Short segments are walked whole: their jumps would save little. So are short parts: their
-// subparts would cost more memory than the few words they pass over.
+// subparts would cost more memory than the few words they skip.
 constexpr uint32_t kMinJumpSegment = 64;
 // Bytes after a segment's jumps that firstNotBelow may read and not use.
 constexpr size_t kByteSearchSlack = 16;
@@ -396,12 +396,9 @@ bool searchSegmentExactly(const CompressedLexicon& lex, const SegmentJumps* j, c
 }
 
 // The search of a present segment for a word with its key: through the jumps where it has them,
-// else the whole segment. The words are in ascending order, so every word before a run (or a part)
-// whose first byte (or two) can match has a lower byte there: it matches nothing and stops nothing,
-// and leaves the comparison as a fresh one would begin at the run (or as one that matched the first
-// byte and no more would go on at the part, or the first two at the subpart). Past the last run or
-// part (or subpart) that can match, nothing matches. The walks of the runs and parts (or subparts)
-// that can match thus answer as the whole walk does.
+// else the whole segment. The words are in ascending order, so the words before a run (part,
+// subpart) that can match match nothing, and past the last one nothing matches. Invariant: the
+// answer is the whole walk's. Enforced by CompressedSearch.LargeSegmentsAnswerAsTheWordListDoes.
 bool searchSegment(const CompressedLexicon& lex, const SegmentDescriptor& d, const char* word, bool caseSensitive) {
     const SegmentJumps* j = d.jumps;
     const char* tail = word + kSegmentKeySize;

@@ -61,7 +61,7 @@ void buildWordTree(const char* text, const uint32_t* offset, const uint8_t* leng
         WordNode& up = nodes[above[node.depth - 1]];
         if (node.shortest != up.shortest || node.longest != up.longest) node.end |= kNodeNarrows;
         // A node right below that is not the first: the first comes next to the one above.
-        if (above[node.depth - 1] + 1 != k) up.end |= kNodeForks;
+        if (above[node.depth - 1] + 1 != k) up.end |= kNodeBranches;
     }
 }
 

@@ -1,5 +1,5 @@
-// Sorted words as a tree of their bytes, for walks that score every word of a run and would
-// rather refuse a whole branch at once than each word in it.
+// Sorted words as a trie of their bytes, for walks that score every word of a run and would
+// rather prune a whole subtrie at once than reject each word in it.
 #pragma once
 
 #include <cstdint>
@@ -18,8 +18,8 @@ struct WordNode {
 constexpr uint32_t kNodeEndsWord = 1u << 31;  // the node's bytes are a word
 constexpr uint32_t kNodeNotPlain = 1u << 30;  // some word that begins with them has a byte above 0x7F
 constexpr uint32_t kNodeNarrows = 1u << 29;   // the shortest or longest is not that of the node above
-constexpr uint32_t kNodeForks = 1u << 28;     // more than one node lies right below it
-constexpr uint32_t kNodeIndex = kNodeForks - 1;
+constexpr uint32_t kNodeBranches = 1u << 28;  // more than one node lies right below it (the trie branches)
+constexpr uint32_t kNodeIndex = kNodeBranches - 1;
 // The deepest a tree goes: a run with a longer word has none.
 constexpr int32_t kWordTreeDepth = 63;
 

@@ -62,7 +62,13 @@ bool temporaryFileName(const char* folder, char* out, size_t size);
 bool modulePath(char* out, size_t size);
 uint32_t processId();
 char pathSeparator();
-bool isAbsolutePath(const char* path);
+// Whether a path is absolute: one that begins with a slash or a backslash, or names a drive
+// ("X:"). The rule is the same on every system, so that a setting means the same path on each.
+inline bool isAbsolutePath(const char* path) {
+    if (!path || !path[0]) return false;
+    if (path[0] == '/' || path[0] == '\\') return true;
+    return path[1] == ':';
+}
 
 // --- settings store and messages (application layer) --------------------------------------
 // An INI file, as the Windows profile functions keep one: "[section]" lines and "key=value"

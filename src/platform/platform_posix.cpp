@@ -195,11 +195,5 @@ uint32_t processId() { return static_cast<uint32_t>(getpid()); }
 
 char pathSeparator() { return '/'; }
 
-bool isAbsolutePath(const char* path) {
-    if (!path || !path[0]) return false;
-    if (path[0] == '/' || path[0] == '\\') return true;
-    return path[1] == ':';
-}
-
 }  // namespace orth::platform
 #endif

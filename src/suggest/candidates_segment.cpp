@@ -52,8 +52,8 @@ int visitPattern(const char* word, int32_t, int32_t, void* data) {
 
 // visitPattern over decoded words, without visiting those that cannot match: only a word of the
 // pattern's length can, and case-sensitively only one of the run whose rests begin with the
-// pattern's rest up to its first '?'. The walk of visitPattern stops where that run ends, or
-// within it at a word with a '?' in that place that passes the pattern after it.
+// pattern's rest up to its first '?'. Invariant: the list is visitPattern's over every word.
+// Enforced by SegmentPatternWalk.LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch.
 void walkWords(const SegmentWords& words, const PatternSearch& search) {
     const char* const pattern = search.rest;
     const uint32_t length = kSegmentKeySize + static_cast<uint32_t>(std::strlen(pattern));
@@ -109,11 +109,10 @@ uint32_t firstLongKeyFrom(const CompressedLexicon& lexicon, uint32_t packed) {
 }
 
 // The walk over the whole index below, for a pattern of three characters or more while the list
-// has room: no short key has its length, so only the three-character keys that match can add to
-// the list, and they are those with the pattern's bytes and any byte where its '?' is. They are
-// looked up one by one, in index order, up to where the whole walk would stop: case-sensitively,
-// at the first key that passes the pattern at a fixed byte ('?' in a key can equal the pattern's
-// '?' byte for byte and carry the comparison on).
+// has room: only the three-character keys with the pattern's bytes, and any byte where its '?'
+// is, can add to the list; they are looked up one by one, in index order, up to where the whole
+// walk would stop. Invariant: the list is the whole index walk's. Enforced by
+// SegmentPatternWalk.LooksUpOnlyTheKeysTheWholeIndexWalkWouldMatch.
 int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wild, bool caseSensitive,
                          SuggestionList& list) {
     // The pattern's first three bytes, 0 where the '?' is.
@@ -324,7 +323,7 @@ uint32_t groupVisits(const KeyFilter& filter, const uint32_t* keys, const KeyGro
     return n;
 }
 
-// The walk over the index up to the segment at `end`, refusing every candidate that scores
+// The walk over the index up to the segment at `end`, rejecting every candidate that scores
 // atLeast or less; a segment that cannot be read ends it, its index left in failedAt.
 int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, SuggestionList& list,
                    int atLeast, uint32_t end, uint32_t& failedAt) {

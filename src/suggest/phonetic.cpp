@@ -13,8 +13,8 @@ inline bool isOneOf(char c, const char* set) {
     return false;
 }
 
-// The code being built, refusing characters beyond its 63. With a target the code is only
-// compared with it, and coding ends at the first character that settles the comparison.
+// The code being built, dropping characters beyond its 63. With a target the code is only
+// compared with it, and coding ends at the first character that decides the comparison.
 struct Code {
     char* out;
     const char* target = nullptr;

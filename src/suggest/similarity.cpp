@@ -43,7 +43,7 @@ constexpr int8_t kLetterSimilarity[26][26] = {
 // The lower-case copy that phonetic coding reads: at most 63 characters.
 void lowerCopy(const char* from, char* to) {
     int n = 0;
-    for (; n < 63 && from[n]; ++n) to[n] = toLower(from[n]);
+    for (; n < kWordBufferSize - 1 && from[n]; ++n) to[n] = toLower(from[n]);
     to[n] = 0;
 }
 
@@ -116,7 +116,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
                 const char x[2] = {word[k], 0}, y[2] = {key, 0};
                 entry = static_cast<uint16_t>(totalOf(stepAt(x, y)));
             }
-            if (baseBit(key) & neighbours) entry |= kShares;
+            if (baseBit(key) & neighbours) entry |= kNeighbourBit;
             byte_[k][c] = entry;
         }
     }
@@ -124,7 +124,7 @@ KeyScorer::KeyScorer(const char* word, int threshold)
     // A plain ASCII byte is worth a match at most, against an ASCII character: against an accented
     // capital, its small letter without the accent is worth 185.
     for (int c = 0; c < 0x80; ++c) {
-        const uint32_t inStep = byte_[kKeyBytes - 1][c] & (kShares - 1);
+        const uint32_t inStep = byte_[kKeyBytes - 1][c] & (kNeighbourBit - 1);
         if (inStep > mostOfThird_) mostOfThird_ = inStep;
     }
     const int32_t rest = (length_ - m) + (kKeyBytes - m);
@@ -174,10 +174,10 @@ int16_t KeyScorer::operator()(const char* key) const {
 }
 
 int16_t phoneticScore(const char* word, const char* candidate) {
-    char lowered[2][64];
+    char lowered[2][kWordBufferSize];
     lowerCopy(word, lowered[0]);
     lowerCopy(candidate, lowered[1]);
-    char code[2][64];
+    char code[2][kWordBufferSize];
     phoneticCode(lowered[0], code[0]);
     phoneticCode(lowered[1], code[1]);
     int i = 0;
@@ -196,7 +196,7 @@ Scorer::Scorer(ScoreFunction function, const char* word)
     incremental_ = typographical_ && word[0] && wordLength_ < kMaxLength;
     states_[0] = 0;
     if (phonetic_) {
-        char lowered[64];
+        char lowered[kWordBufferSize];
         lowerCopy(word, lowered);
         phoneticCode(lowered, code_);
     }
@@ -227,7 +227,7 @@ bool Scorer::outOfReach(int32_t length, int floor) const {
 }
 
 bool Scorer::soundsLikeWord(const char* candidate) const {
-    char lowered[64];
+    char lowered[kWordBufferSize];
     lowerCopy(candidate, lowered);
     return phoneticCodeAgrees(lowered, code_);
 }
@@ -239,7 +239,7 @@ void Scorer::restart() {
 }
 
 namespace {
-// n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a refusal
+// n / d for 0 <= n < 65536 and 1 <= d <= 64 without a division instruction, which a rejection
 // would otherwise wait on: with m the least multiple of 1/d in units of 2^-32 above it, n m
 // errs by less than n 2^-32 < 1/d, too little to reach the next whole number.
 struct Reciprocals {

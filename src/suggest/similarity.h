@@ -1,8 +1,19 @@
 // How close a stored word is to a misspelled word: letter-by-letter similarity, the
 // sound-alike filter on top of it, and the one-wildcard pattern match of the edit stage.
+//
+// Words of the fast paths here and in tree_walk.cpp, candidates_segment.cpp and score_step.h:
+//   floor      the score a candidate must beat to enter the list (SuggestionList::floor): the
+//              last entry's score once the list is full, else the walk's own threshold;
+//   bound      canStillReach (score_step.h): the most a comparison can still end at, compared
+//              with the floor; a comparison or a subtrie beyond it is pruned (rejected unread);
+//   state      ScoreState: a comparison's running total, positions and offsets in one number;
+//   in step    the comparison stands at the same offset in the word and the candidate;
+//   key        the first three bytes of a segment's words (compressed_format.h).
 #pragma once
 
 #include <cstdint>
+
+#include "engine/limits.h"
 
 namespace orth {
 
@@ -42,7 +53,7 @@ public:
     // Whether the key packed as the index packs it scores threshold or more.
     bool reaches(uint32_t packed) const {
         const uint32_t sum = entries(packed);
-        if (sum >= kShares) return comparedReaches(packed);
+        if (sum >= kNeighbourBit) return comparedReaches(packed);
         // A sum of 0 scores 0; any other scores (sum + rest50_) / positions, rounded down.
         return sum ? static_cast<int32_t>(sum + rest50_) >= needed_ : threshold_ <= 0;
     }
@@ -57,14 +68,14 @@ public:
         const uint32_t two = byte_[0][pair >> 8 & 0xFF] + byte_[1][pair & 0xFF];
         // In step all the way, the third byte adds what its pair with the word's third character
         // is worth, mostOfThird_ at most.
-        return two < kShares && static_cast<int32_t>(two + mostOfThird_ + rest50_) < needed_;
+        return two < kNeighbourBit && static_cast<int32_t>(two + mostOfThird_ + rest50_) < needed_;
     }
     // The base letter ('A'..'Z') of the word's second character, 0 for none.
     unsigned char secondBase() const { return secondBase_; }
     // The key packed as the index packs it: its first byte in bits 16..23.
     int16_t operator()(uint32_t packed) const {
         const uint32_t sum = entries(packed);
-        if (sum >= kShares) return compared(packed);
+        if (sum >= kNeighbourBit) return compared(packed);
         if (sum == 0) return 0;
         // (sum + rest50_) / positions_, by a multiplication: the quotient stays below 2^16.
         return static_cast<int16_t>(((sum + rest50_) * reciprocal_) >> 32);
@@ -73,7 +84,7 @@ public:
 private:
     // Set in an entry whose byte has the base letter of the word's character at a neighbouring
     // offset; three entries without it never add up to it.
-    static constexpr uint16_t kShares = 0x400;
+    static constexpr uint16_t kNeighbourBit = 0x400;
     uint32_t entries(uint32_t packed) const {
         return byte_[0][packed >> 16 & 0xFF] + byte_[1][packed >> 8 & 0xFF] + byte_[2][packed & 0xFF];
     }
@@ -88,7 +99,7 @@ private:
     unsigned char secondBase_ = 0;
     uint32_t mostOfThird_ = 0;  // the most a plain ASCII third byte adds in step
     // For each position of the key and each byte: what the pair of the word's character there
-    // and the byte adds when the comparison is in step (0 past the word's end), with kShares
+    // and the byte adds when the comparison is in step (0 past the word's end), with kNeighbourBit
     // added when the byte shares a neighbour's base letter.
     uint16_t byte_[3][256];
     uint32_t rest50_ = 0;
@@ -120,16 +131,14 @@ public:
     // looked at here).
     int16_t next(const char* candidate, int32_t length, int32_t shared, int floor = -1, int ascii = -1);
     void restart();
-    // Gives every word of a tree of sorted words (word_tree.h) to the list that scores above its
-    // floor, as scoring each word in turn would, and also above atLeast. The walk goes from node
-    // to node, sharing the comparison's steps over a node's bytes among the words below it, and
-    // passes over every word below a node where none of them, whatever its length among those
-    // below, can score above the floor any more. False, with nothing done, when the function is
-    // not typographicalScore or phoneticScore, or the word is empty or longer than 63 bytes.
+    // Gives every word of a trie of sorted words (word_tree.h) to the list that scores above its
+    // floor, as scoring each word in turn would, and also above atLeast (tree_walk.cpp). False,
+    // with nothing done, when the function is not typographicalScore or phoneticScore, or the
+    // word is empty or longer than 63 bytes.
     bool scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast = -1);
 
 private:
-    static constexpr int32_t kMaxLength = 64;  // longer words and candidates are scored afresh
+    static constexpr int32_t kMaxLength = kWordBufferSize;  // longer words and candidates are scored afresh
 
     ScoreFunction function_;
     const char* word_;
@@ -138,7 +147,7 @@ private:
     bool incremental_ = false;
     bool wordAscii_ = true;
     int32_t wordLength_;
-    char code_[64];
+    char code_[kWordBufferSize];
     // The last candidate given to operator() (kept for the next to compare with), the states
     // after each step of the last candidate compared (the first is the start), and the offset
     // of that candidate's first byte above 0x7F (its length when none).
@@ -147,8 +156,8 @@ private:
     int32_t firstHigh_ = 0;
     // Where the walk through sorted candidates stands: how many states are of the candidate the
     // states are of, and how many bytes the next candidate can share with it. And the last
-    // refusal: the candidates that share its first failedFrom bytes come to the state it was
-    // refused at, where, at a floor of failedFloor or more, only a length from reachFrom to
+    // rejection: the candidates that share its first failedFrom bytes come to the state it was
+    // rejected at, where, at a floor of failedFloor or more, only a length from reachFrom to
     // reachTo is within reach.
     static constexpr int32_t kNever = 0x7FFFFFFF;
     struct Walk {

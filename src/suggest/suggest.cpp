@@ -152,10 +152,10 @@ void Search::finish() const {
         char* entry = list.entries[i].word;
         matchCase(word, keepAccents, entry);
         if (on(ORTH_STRIP_POSSESSIVES_OPT) && !hasPossessiveEnding(entry))
-            restorePossessive(word, entry, kSuggestionWordSize);
+            restorePossessive(word, entry, kWordBufferSize);
         if (i > 0 && std::strcmp(entry, list.entries[i - 1].word) == 0) {
             // The first entry of that spelling goes; whatever moves into place i is done next.
-            char spelling[kSuggestionWordSize];
+            char spelling[kWordBufferSize];
             std::memcpy(spelling, entry, sizeof spelling);
             removeSuggestion(list, spelling);
             continue;

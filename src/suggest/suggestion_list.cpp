@@ -9,7 +9,7 @@ namespace {
 // Entries hold at most 63 characters, so a longer word is compared as it would be stored.
 bool sameSpelling(const char* stored, const char* word) {
     int i = 0;
-    for (; i < kSuggestionWordSize - 1 && word[i]; ++i)
+    for (; i < kWordBufferSize - 1 && word[i]; ++i)
         if (stored[i] != word[i]) return false;
     return stored[i] == 0;
 }
@@ -18,7 +18,7 @@ bool sameSpelling(const char* stored, const char* word) {
 
 void insertSuggestion(SuggestionList& list, const char* word, int16_t score) {
     if (list.capacity <= 0) return;
-    // When the list is full, one comparison with the last entry settles most candidates.
+    // When the list is full, one comparison with the last entry decides most candidates.
     if (list.full() && score <= list.entries[list.count - 1].score) return;
     int32_t position = 0;
     while (position < list.count && list.entries[position].score >= score) ++position;
@@ -29,7 +29,7 @@ void insertSuggestion(SuggestionList& list, const char* word, int16_t score) {
                  static_cast<size_t>(last - position) * sizeof(Suggestion));
     Suggestion& entry = list.entries[position];
     int n = 0;
-    for (; n < kSuggestionWordSize - 1 && word[n]; ++n) entry.word[n] = word[n];
+    for (; n < kWordBufferSize - 1 && word[n]; ++n) entry.word[n] = word[n];
     entry.word[n] = 0;
     entry.score = score;
     if (!list.full()) ++list.count;

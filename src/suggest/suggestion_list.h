@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
+#include "engine/limits.h"
+
 namespace orth {
 
-constexpr int kSuggestionWordSize = 64;  // 63 characters and the NUL
+// An entry holds a word of a word buffer's size (engine/limits.h); kSuggestionWordSize is the
+// former name of the same limit, kept until no caller uses it.
+constexpr int kSuggestionWordSize = kWordBufferSize;
 
 struct Suggestion {
-    char word[kSuggestionWordSize];
+    char word[kWordBufferSize];
     int16_t score;
 };
 
@@ -26,14 +30,14 @@ struct SuggestionList {
         if (capacity <= 0) return 0x7FFF;
         return full() ? entries[count - 1].score : 0;
     }
-    // The same for a walk that also refuses every score of atLeast or less.
+    // The same for a walk that also rejects every score of atLeast or less.
     int floor(int atLeast) const {
         const int f = floor();
         return f > atLeast ? f : atLeast;
     }
 };
 
-// Ranked insertion: refused when the list is full and the score does not beat the last entry,
+// Ranked insertion: rejected when the list is full and the score does not beat the last entry,
 // or when an entry already has the same spelling (the earlier arrival keeps its place).
 void insertSuggestion(SuggestionList& list, const char* word, int16_t score);
 // Removes the first entry spelled exactly `word`, if any.

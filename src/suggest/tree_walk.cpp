@@ -2,6 +2,15 @@
 // node's bytes are shared by every word below the node, and a whole subtrie is pruned where the
 // bound says none of its words, whatever its length, can beat the list's floor any more.
 //
+// A suggestion reads each segment whose key is close enough to the misspelling's first three
+// letters (about 1,200 at depth 50); its words, decoded once and kept, come as this trie. Below a
+// node where the next step pairs its byte with a character of another letter, the bytes of the
+// nodes below are read only to look for a swap or a skip, so every node below whose byte lacks
+// that character's letter comes to the same state: the node works that step out once for all of
+// them, and when no word can beat the floor from there only the nodes with that letter are
+// visited. A word's end beats the floor by a multiplication; the division is made only for the
+// words the list takes. bench/NOTES.md has what each of these gave, and what was tried.
+//
 // Invariant: the list ends as scoring every word in turn would leave it. Enforced by
 // Scorer.ScoresASortedRunAsEveryWordOneByOne, Scorer.ScoresADictionaryRunAsEveryWordOneByOne and
 // ScoredWalk.BoundedWalkBuildsTheListsOfTheFullWalk.
@@ -89,7 +98,7 @@ bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& li
         stateAt[depth] = s;
         onlyBase[depth + 1] = kEvery;
         nextFor[depth + 1] = kEvery;
-        if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
+        if (bounded && (node.end & kNodeBranches) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
             // The next step pairs this node's byte with the word's character and reads the byte of
             // a node below only to look for a swap or a skip (after the same letter, not at all):
             // every node below whose byte lacks the character's base letter comes to the state of
