@@ -123,6 +123,14 @@ TEST_F(CheckOperations, SequencesOfAnInteractiveCheck) {
              {Op::Delete, "", 1, "a", 1, "  b", 0, 1},
              {Op::Undo, "", 0, "a  b", 1, "  b", 0, 0},
          }},
+        {"delete from the blank before the word",
+         "the the cat",
+         {
+             {Op::SetCursor, "3", 0, "the the cat", 3, "the", 0, 0},
+             {Op::Delete, "", 3, "the cat", 3, " the", 0, 1},
+             {Op::Undo, "", 0, "the the cat", 3, " the", 0, 0},
+             {Op::Delete, "", 3, "the cat", 3, " the", 0, 1},  // again from where undo left it
+         }},
     };
     for (const Sequence& sq : sequences) {
         SCOPED_TRACE(sq.name);
@@ -227,16 +235,30 @@ TEST_F(CheckOperations, AReplacementThatDoesNotFitChangesNothing) {
 }
 
 // Undo can put back only what its record holds (127 characters): a deletion never takes more
-// blanks than that, so undo restores the text exactly.
+// than that, wherever before the word the cursor stands, so undo restores the text exactly.
 TEST_F(CheckOperations, UndoRestoresADeletionAfterManyBlanks) {
-    const std::string text = "the" + std::string(300, ' ') + "the";
-    ASSERT_EQ(setWorkingText(ms, text.c_str()), 0);
-    ms.cursor = 303;
-    const int32_t start = deleteCurrentWord(ms);
-    EXPECT_EQ(start, 303 - 124);
-    EXPECT_EQ(std::strlen(workingText(ms)), text.size() - 127);
-    undoChange(ms);
-    EXPECT_EQ(std::string(workingText(ms)), text);
+    const std::string blanks = "the" + std::string(300, ' ') + "the";
+    const std::string commas = "the" + std::string(200, ',') + "the";
+    struct Case {
+        const std::string& text;
+        int32_t cursor;
+        int32_t start;
+        size_t deleted;
+    } cases[] = {
+        {blanks, 303, 303 - 124, 127},  // on the word
+        {blanks, 3, 303 - 124, 127},    // on the first of the blanks
+        {commas, 100, 100, 106},        // in what stands between, near enough to the word
+        {commas, 3, 203, 3},            // too far from the word: only the word goes
+    };
+    for (const Case& k : cases) {
+        ASSERT_EQ(setWorkingText(ms, k.text.c_str()), 0);
+        ms.cursor = k.cursor;
+        EXPECT_EQ(deleteCurrentWord(ms), k.start) << k.cursor;
+        EXPECT_EQ(std::strlen(workingText(ms)), k.text.size() - k.deleted) << k.cursor;
+        EXPECT_EQ(ms.workingLength, static_cast<int32_t>(k.text.size() - k.deleted)) << k.cursor;
+        undoChange(ms);
+        EXPECT_EQ(std::string(workingText(ms)), k.text) << k.cursor;
+    }
 }
 
 TEST_F(CheckOperations, WithoutAWorkingText) {

@@ -137,6 +137,39 @@ TEST(Blocks, EditAtTheCursor) {
     EXPECT_TRUE(deleted.guardsIntact());
 }
 
+// The word at or after the block's cursor goes whole with the blanks before the cursor, and the
+// cursor is left on the next word.
+TEST(Blocks, DeleteWordFromAnywhereBeforeIt) {
+    Session s;
+    struct Case {
+        const char* text;
+        int32_t cursor;
+        int32_t start;
+        const char* after;
+        const char* deleted;
+        int32_t cursorAfter;
+    } cases[] = {
+        {"big the house", 4, 3, "big house", " the", 4},
+        {"big the house", 3, 3, "big house", " the", 4},
+        {"big   the house", 4, 3, "big house", "   the", 4},
+        {"big   the", 5, 3, "big", "   the", 3},
+    };
+    for (const Case& k : cases) {
+        std::string text = k.text;
+        const auto length = static_cast<int32_t>(text.size());
+        int16_t b = ORTH_OpenBlock(s, text.data(), length, length + 1, 1);
+        ASSERT_GE(b, 0);
+        ASSERT_EQ(ORTH_SetBlockCursor(s, b, k.cursor), 0);
+        GuardedBuffer deleted(16);
+        EXPECT_EQ(ORTH_DelBlockWord(s, b, deleted.data(), 16), k.start) << k.text << k.cursor;
+        EXPECT_EQ(blockText(s, b), k.after) << k.text << k.cursor;
+        EXPECT_EQ(deleted.str(), k.deleted) << k.text << k.cursor;
+        EXPECT_EQ(info(s, b).cursor, k.cursorAfter) << k.text << k.cursor;
+        EXPECT_TRUE(deleted.guardsIntact());
+        EXPECT_EQ(ORTH_CloseBlock(s, b), 0);
+    }
+}
+
 TEST(Blocks, AnUncopiedBlockEditsTheHostsBuffer) {
     Session s;
     char text[32] = "a tset";

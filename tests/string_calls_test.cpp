@@ -80,6 +80,35 @@ TEST(StringCalls, DeleteWordTakesTheBlanksBeforeIt) {
     EXPECT_TRUE(deleted.guardsIntact() && small.guardsIntact());
 }
 
+// What goes runs from the blanks before the cursor to the end of the word at or after it,
+// wherever between them the cursor stands: the word always goes whole.
+TEST(StringCalls, DeleteWordFromAnywhereBeforeIt) {
+    Session s;
+    struct Case {
+        const char* text;
+        int32_t cursor;
+        int32_t start;
+        const char* after;
+        const char* deleted;
+    } cases[] = {
+        {"big the house sat", 4, 3, "big house sat", " the"},  // at the word's start
+        {"big the house sat", 3, 3, "big house sat", " the"},  // on the blank before it
+        {"big   the house", 4, 3, "big house", "   the"},      // in the middle of blanks
+        {"big   the house", 3, 3, "big house", "   the"},
+        {"  lead on", 1, 0, " on", "  lead"},
+        {"big, the end", 3, 3, "big end", ", the"},  // what stands between goes too
+        {"big the", 5, 5, "big t", "he"},            // from inside a word, its rest
+    };
+    for (const Case& k : cases) {
+        std::string text = k.text;
+        GuardedBuffer deleted(16);
+        EXPECT_EQ(ORTH_DelStringWord(s, text.data(), k.cursor, deleted.data(), 16), k.start) << k.text << k.cursor;
+        EXPECT_STREQ(text.c_str(), k.after) << k.text << k.cursor;
+        EXPECT_EQ(deleted.str(), k.deleted) << k.text << k.cursor;
+        EXPECT_TRUE(deleted.guardsIntact());
+    }
+}
+
 TEST(StringCalls, InsertAndDeleteTextWithoutASession) {
     char text[4] = "ac";
     EXPECT_EQ(ORTH_InsertStringText(-1, text, 3, 1, "b"), ORTH_BUFFER_TOO_SMALL_ERR);

@@ -191,17 +191,21 @@ int32_t deleteCurrentWord(ManagedSession& ms) {
     char word[kWordSize];
     int32_t r = ORTH_GetStringWord(ms.sessionId, ms.workingText + ms.cursor, 0, word, sizeof word);
     if (r < 0) return r;
-    // The blanks before the word go with it, but no more of them than the undo record holds
-    // with the word (127 characters), so that undo always puts back all that went.
-    const int32_t most = static_cast<int32_t>(kProblemWordSize - 1 - std::strlen(word));
-    int32_t blanks = 0;
-    while (blanks < most && ms.cursor - blanks > 0 && isSpace(ms.workingText[ms.cursor - blanks - 1])) ++blanks;
+    // What goes runs from the blanks before the cursor to the word's end (the cursor may stand
+    // before the word), but no further back than the undo record holds (127 characters), so that
+    // undo always puts back all that went. Where the cursor is further from the word's end than
+    // that, only the word goes, with the blanks right before it.
+    const int32_t wordStart = ms.cursor + r;
+    const int32_t first =
+        wordStart + static_cast<int32_t>(std::strlen(word)) - static_cast<int32_t>(kProblemWordSize - 1);
+    const int32_t anchor = ms.cursor >= first ? ms.cursor : wordStart;
+    int32_t from = anchor;
+    while (from > first && from > 0 && isSpace(ms.workingText[from - 1])) --from;
     if (!roomForUndo(ms)) return ORTH_OUT_OF_MEMORY_ERR;
     char deleted[kProblemWordSize];
-    char* view = ms.workingText + ms.cursor - blanks;
-    r = ORTH_DelStringWord(ms.sessionId, view, blanks, deleted, sizeof deleted);
+    r = ORTH_DelStringWord(ms.sessionId, ms.workingText + from, anchor - from, deleted, sizeof deleted);
     if (r < 0) return r;
-    const int32_t start = ms.cursor - blanks + r;
+    const int32_t start = from + r;
     ms.workingLength -= static_cast<int32_t>(std::strlen(deleted));
     copyCut(ms.problemWord, sizeof ms.problemWord, deleted);
     pushUndo(ms, start, deleted, "");

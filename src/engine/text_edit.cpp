@@ -42,11 +42,14 @@ int32_t replaceWordAt(char* text, int32_t size, int32_t cursor, const char* newW
 int32_t deleteWordAt(char* text, int32_t cursor, uint32_t options, char* deleted, int32_t deletedSize) {
     if (deleted && deletedSize >= 1) deleted[0] = '\0';
     char word[kWordBufferSize];
-    if (!withinText(text, cursor) || getWord(text, cursor, options, word, sizeof word) < 0) return ORTH_NOT_FOUND_ERR;
-    // The blanks before the word go with it, so deleting a doubled word leaves one blank.
+    const int32_t wordStart = withinText(text, cursor) ? getWord(text, cursor, options, word, sizeof word) : -1;
+    if (wordStart < 0) return ORTH_NOT_FOUND_ERR;
+    // The blanks before the word go with it, so deleting a doubled word leaves one blank. What
+    // goes is counted from the word's own start, which may lie past the cursor: counted from the
+    // cursor, a deletion from the blank before a word would cut the word short.
     int32_t start = cursor;
     while (start > 0 && isSpace(text[start - 1])) --start;
-    const int32_t n = cursor - start + static_cast<int32_t>(strlen(word));
+    const int32_t n = wordStart - start + static_cast<int32_t>(strlen(word));
     if (deleted && deletedSize >= 1) {
         int32_t copied = n < deletedSize - 1 ? n : deletedSize - 1;
         memcpy(deleted, text + start, static_cast<size_t>(copied));

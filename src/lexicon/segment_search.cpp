@@ -287,6 +287,9 @@ void buildJumps(const CompressedLexicon& lex, SegmentDescriptor& d) {
     std::memcpy(j->partByte, sink->partByte, parts);
     std::memcpy(j->partOffset, sink->partOffset, parts * sizeof(uint16_t));
     j->partOffset[parts] = static_cast<uint16_t>(d.length);
+    // firstNotBelow's answer never depends on the slack, but its reads must not meet
+    // uninitialised memory.
+    std::memset(j->subpartByte + subparts, 0, kByteSearchSlack);
     d.jumps = j;
 }
 
