@@ -119,8 +119,15 @@ TEST_F(Options, TheLanguageListShowsInstalledProfilesAndTheOneThatMatchesAsCurre
     // French is "installed" through its test-file setting and shares American English's files;
     // with its contraction default overridden the two differ only in allowing accented capitals,
     // and the session's option decides which one is current.
+    // A folder of its own with American English's files alone: the build's folder holds every
+    // language's, each of which would be listed as installed.
+    const std::string folder = uitest::testFile("languages");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    for (const char* name : {"ortham.tlx", "ortham2.clx"})
+        CopyFileA((uitest::dictionaryFolder() + "\\" + name).c_str(), (folder + "\\" + name).c_str(), FALSE);
     uitest::freshSettings(
-        "MainLexFiles=ortham.tlx,ortham2.clx\r\nfr.InstallationTestFile=ortham2.clx\r\n"
+        "MainLexPath=" + folder +
+        "\r\nMainLexFiles=ortham.tlx,ortham2.clx\r\nfr.InstallationTestFile=ortham2.clx\r\n"
         "fr.MainLexFiles=ortham.tlx,ortham2.clx\r\nfr.SplitContractedWords=0\r\nfr.AllowAccentedCaps=0\r\n");
     ORTH_SetOption(ORTH_GetSid(), ORTH_SPLIT_CONTRACTED_WORDS_OPT, 0);
     ORTH_SetOption(ORTH_GetSid(), ORTH_SPLIT_WORDS_OPT, 0);
