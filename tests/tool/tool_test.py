@@ -312,6 +312,27 @@ class Pipe(ToolCase):
         self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
         self.assertIn(b"line 1: invalid UTF-8", r.stderr)
 
+    def test_a_nul_byte_is_an_invalid_byte_and_every_line_is_answered(self):
+        # (input, answers after the banner, lines reported on stderr); --suggestions 0 keeps
+        # the answers short. A NUL never cuts a line nor joins the next one to it.
+        cases = [
+            (b"the\x00cat\nthe\n", "\n*\n\n", [1]),
+            (b"\x00\n\x00\x00\r\nthe mat\n", "\n\n*\n*\n\n", [1, 2]),
+            (b"^zz\x00the\nthe", "\n*\n\n", [1]),
+            # The added word's line is refused whole: neither "zz" nor the next line's text
+            # reaches the dictionary.
+            (b"*zz\x00\nthe\n#\nzz the\n", "\n*\n\n# zz 0\n*\n\n", [1]),
+        ]
+        for data, answers, reported in cases:
+            with self.subTest(data=data):
+                p = self.path("nul.tlx")
+                r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--personal", p, "--suggestions", "0",
+                              stdin=data)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout.decode().split("\n", 1)[1], answers)
+                self.assertEqual(re.findall(r"line (\d+): NUL byte", r.stderr.decode()), [str(n) for n in reported])
+                self.assertFalse(os.path.exists(p) and b"zz" in self.read(p))
+
 
 class BadInput(ToolCase):
     def test_each_bad_input_gives_one_message_and_exit_2(self):
