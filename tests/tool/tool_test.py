@@ -130,7 +130,7 @@ class Check(ToolCase):
     def test_suggestions_are_offered(self):
         # The first suggestions follow each misspelled word, in case with it; a capitalisation
         # error carries its replacement instead.
-        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal",
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--exact-ranking",
                       stdin="teh cat\nTeh london cät\n".encode())
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(), [
@@ -139,17 +139,18 @@ class Check(ToolCase):
             "<stdin>:2:5: london: capitalisation -> London",
             "<stdin>:2:12: cät: misspelled (suggestions: cat, sat, a)",
         ])
-        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", stdin=b"teh\n")
+        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", "--exact-ranking",
+                        stdin=b"teh\n")
         self.assertEqual(json.loads(one.stdout)[0]["suggestions"], ["the"])
 
     def test_suggest_ranks_with_scores(self):
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cafe")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "--max", "3", "teh", "cafe")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(),
                          ["teh: the (73), this (70), thus (70)", "cafe: café (97), cat (65), a (62)"])
         # The engine may give one spelling twice once it has restored the case (This, for
         # "this" and for "This"); it is listed once, where it ranks best, and scores fall.
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "Thsi")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "Thsi")
         line = r.stdout.decode().strip()
         words = [w.rsplit(" ", 1)[0] for w in line.split(": ", 1)[1].split(", ")]
         scores = [int(w.rsplit("(", 1)[1].rstrip(")")) for w in line.split(": ", 1)[1].split(", ")]
@@ -293,7 +294,7 @@ class Pipe(ToolCase):
     def test_misspelling_with_suggestions(self):
         # "& WORD COUNT OFFSET: ..." with the offset in characters of the line as sent, the "^"
         # included; a capitalisation error offers its replacement.
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal",
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal", "--exact-ranking",
                       stdin="^teh mat\nnaïve cät london\n".encode())
         self.assertEqual(r.stdout.decode("utf-8").split("\n", 1)[1],
                          "& teh 3 1: the, this, thus\n*\n\n"
