@@ -265,8 +265,8 @@ ORTH_API int32_t ORTH_CALL ORTH_ToUtf8(const char* text, int32_t length, char* u
  * spellings that sound alike). A change that a user lexicon prescribes for the word comes first.
  * scores[i] is 100 for the likeliest and one less for each tenth of a power of ten that a
  * suggestion is less likely (at least 1); a prescribed change has 100 and the rest at most 99.
- * The first call on a main dictionary indexes its words (about 100 ms and 20 MB for a large
- * English list), kept until the dictionary is closed. */
+ * The first call on a main dictionary indexes its words, kept until the dictionary is closed
+ * (measured: 80 ms and 14 MB for the large American English list, 0.6 s and 46 MB for German). */
 ORTH_API int16_t ORTH_CALL ORTH_SuggestLikely(int16_t sid, const char* word, int16_t depth, char* suggestions,
                                               int32_t size, int16_t* scores, int16_t maximum);
 
