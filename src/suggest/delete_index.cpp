@@ -4,11 +4,12 @@
 #include "suggest/delete_index.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "engine/log.h"
 #include "lexicon/language.h"
 #include "orth.h"
@@ -192,12 +193,11 @@ DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequen
     index->extra.release = releaseDeleteIndex;
     index->frequencies = frequencies;
     index->hasFrequencies = frequencies.count > 0;
-    index->languageId = lexicon.languageId;
+    index->languageId = compressedLexiconLanguage(lexicon);
 
-    for (uint32_t s = 0; s < lexicon.segmentCount; ++s) {
-        SegmentDescriptor& d = *lexicon.segments[s];
-        if (loadSegment(lexicon, d) < 0) return fail();
-        decodeSegmentWords(lexicon, d, collectWord, &c);
+    for (uint32_t s = 0; s < segmentCount(lexicon); ++s) {
+        if (loadSegmentAt(lexicon, s) < 0) return fail();
+        visitSegmentWords(lexicon, s, collectWord, &c);
         if (c.failed) return fail();
     }
     const auto count = static_cast<uint32_t>(c.starts.size / sizeof(uint32_t));
@@ -259,11 +259,11 @@ void releaseDeleteIndex(LexiconExtra* extra) {
 }
 
 const DeleteIndex* deleteIndexOf(CompressedLexicon& lexicon) {
-    std::atomic_ref<LexiconExtra*> extra(lexicon.extra);
-    if (LexiconExtra* made = extra.load(std::memory_order_acquire)) return reinterpret_cast<const DeleteIndex*>(made);
+    if (LexiconExtra* made = lexiconExtra(lexicon)) return reinterpret_cast<const DeleteIndex*>(made);
 
-    char path[sizeof lexicon.path + 8];
-    std::strcpy(path, lexicon.path);
+    const char* source = compressedLexiconPath(lexicon);
+    char path[kPathBufferSize + 8];
+    std::snprintf(path, sizeof path, "%s", source);
     char* dot = std::strrchr(path, '.');
     const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
     if (dot && (!slash || dot > slash)) *dot = '\0';
@@ -273,16 +273,12 @@ const DeleteIndex* deleteIndexOf(CompressedLexicon& lexicon) {
 
     DeleteIndex* index = buildDeleteIndex(lexicon, frequencies);
     if (!index) {
-        writeLog("%s: no room for the index of likely corrections", lexicon.path);
+        writeLog("%s: no room for the index of likely corrections", source);
         return nullptr;
     }
-    // Two calls may make it at once; the first to publish wins and the other's goes.
-    LexiconExtra* expected = nullptr;
-    if (!extra.compare_exchange_strong(expected, &index->extra, std::memory_order_acq_rel)) {
-        releaseDeleteIndex(&index->extra);
-        return reinterpret_cast<const DeleteIndex*>(expected);
-    }
-    return index;
+    LexiconExtra* kept = keepLexiconExtra(lexicon, &index->extra);
+    if (kept != &index->extra) releaseDeleteIndex(&index->extra);
+    return reinterpret_cast<const DeleteIndex*>(kept);
 }
 
 }  // namespace orth

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "lexicon/frequency_file.h"
 
 namespace orth {

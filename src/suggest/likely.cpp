@@ -12,7 +12,7 @@
 #include "engine/log.h"
 #include "engine/scanner.h"
 #include "engine/session.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "lexicon/language.h"
 #include "orth.h"
 #include "suggest/candidates.h"
