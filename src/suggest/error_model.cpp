@@ -15,9 +15,9 @@ namespace {
 
 constexpr int32_t kSwap = 30;
 constexpr int32_t kDoubling = 22;  // a letter typed twice, or a doubled one typed once
-constexpr int32_t kInsertion = 40;
+constexpr int32_t kInsertion = 34;
 constexpr int32_t kNeighbourInsertion = 32;
-constexpr int32_t kOmission = 38;
+constexpr int32_t kOmission = 32;
 constexpr int32_t kSubstitution = 48;
 constexpr int32_t kVowel = 30;
 constexpr int32_t kNeighbour = 32;
@@ -168,7 +168,7 @@ int32_t channelCost(const char* t, int32_t n, const char* w, int32_t m, Keyboard
             best = std::min(best, last[j] + insertion[i - 1]);
             best = std::min(best, row[j - 1] + omission[j - 1]);
             if (i > 1 && j > 1 && x == w[j - 2] && t[i - 2] == y && x != y)
-                best = std::min(best, before[j - 2] + kSwap + first(j - 2));
+                best = std::min(best, before[j - 2] + kSwap);
             row[j] = best;
         }
         int32_t* spare = before;

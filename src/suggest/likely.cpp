@@ -39,8 +39,8 @@ constexpr int32_t kCapitals = 12;
 // A word found by its sound: a cost for sounding alike, and a step for each edit between the codes.
 // A sound-alike longer or shorter than the word by more letters is no likely slip.
 constexpr int32_t kLongestStretch = 3;
-constexpr int32_t kSoundBase = 70;
-constexpr int32_t kSoundStep = 20;
+constexpr int32_t kSoundBase = 110;
+constexpr int32_t kSoundStep = 30;
 constexpr int32_t kNoCost = 1 << 20;
 // The defined search is asked for at least this many candidates.
 constexpr int32_t kDefinedCandidates = 16;
