@@ -1,7 +1,9 @@
-// ORTH_SuggestLikely: the likeliest corrections first. The candidates are those of ORTH_Suggest's
-// search and every dictionary word within one edit of the word (two for words of four letters
-// or more) that the deletion index finds; each is ranked by how common it is less how unlikely
-// the slip from it to the word is (suggest/error_model.h). A change that a user lexicon
+// ORTH_SuggestLikely: the likeliest corrections first. The candidates are every dictionary word
+// within one edit of the word (two for words of four letters or more) and, for English, those
+// whose phonetic code lies near the word's, both found through the deletion index; the words of
+// the user's lexicons that ORTH_Suggest's scan offers; and, when no dictionary word lies within
+// one edit, all of ORTH_Suggest's candidates. Each is ranked by how common it is less how
+// unlikely the slip from it to the word is (suggest/error_model.h). A change that a user lexicon
 // prescribes for the word comes before them all, and the list gets the word's case and
 // possessive ending as ORTH_Suggest's does.
 #include <algorithm>
