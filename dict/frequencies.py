@@ -60,8 +60,19 @@ def text_counts(sources):
     return counts
 
 
+# The subtitles were cut into words at apostrophes, so the pieces of contractions (don't, I'll,
+# we've) count as words of their own: "t" and "s" would be as common as "the".
+CONTRACTION_PIECES = {"s", "t", "m", "d", "ll", "re", "ve"}
+
+
 def subtlex_counts(path):
-    return Counter({e["word"]: int(e["count"]) for e in json.loads(Path(path).read_text(encoding="utf-8"))})
+    counts = Counter()
+    for e in json.loads(Path(path).read_text(encoding="utf-8")):
+        w = e["word"]
+        if w in CONTRACTION_PIECES or (len(w) == 1 and w not in ("a", "I")):
+            continue
+        counts[w] = int(e["count"])
+    return counts
 
 
 def dictionary_words(path):
