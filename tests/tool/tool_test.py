@@ -257,6 +257,52 @@ class Encodings(ToolCase):
                 self.assertEqual(len(r.stderr.decode().splitlines()), warnings, r.stderr)
         self.assertOneError(self.check("--encoding", "koi8"), "--encoding")
 
+class Modes(ToolCase):
+    # (file name, text, the words reported): what is not prose in each kind of document is not
+    # checked, the mode coming from the file's extension; addresses are skipped in every mode.
+    CASES = [
+        ("doc.md", "# zzq\n\nthe `qqx` cat [zzw](http://qqx.org/qqy) <qqx@qqy.org> and <b class=\"qqx\">zzv</b>\n"
+                   "\n```\nqqx\n```\n\n    qqx qqy\n\n* a `qqx` ![zzu](qqx.png)\n", ["zzq", "zzw", "and", "zzv", "zzu"]),
+        ("page.html", "<p class=\"qqx\" title='qqy'>zzq &qqx; the</p><!-- qqx\nqqy --><script>qqx < qqy</script>\n"
+                      "<style>qqx{}</style> zzw <br/>zzv\n", ["zzq", "zzw", "zzv"]),
+        ("paper.tex", "\\qqx{zzq} \\cite{qqx} $qqx$ \\begin{equation}qqx\\end{equation} % qqx\n"
+                      "\\label{qqx} zzw \\verb|qqx| \\[ qqy \\] \\usepackage[qqx]{qqy} 50\\% zzv\n", ["zzq", "zzw", "zzv"]),
+        ("mail.eml", "From: qqx <qqx@qqy.org>\nSubject: zzq\nX-Qqx: qqx\n  qqy\n\nzzw\n> qqx\n  > qqy\nzzv\n",
+         ["zzq", "zzw", "zzv"]),
+        ("notes.txt", "see http://qqx.org/qqy, ~/qqx/qqy, C:\\qqx\\qqy (qqx@qqy.org) www.qqx.com cat/zzq "
+                      "docs/qqx.md src/qqx/qqy zzw\n", ["see", "zzq", "zzw"]),
+    ]
+
+    def test_each_kind_of_document_checks_its_prose(self):
+        for name, text, words in self.CASES:
+            with self.subTest(name=name):
+                r = self.check("--list", self.write(name, text))
+                self.assertEqual(r.stdout.decode().split(), words, r.stderr)
+        # --mode overrides the extension, and names the mode for standard input.
+        r = self.check("--list", "--mode", "text", self.write("doc.md", "the `qqx` cat\n"))
+        self.assertEqual(r.stdout, b"qqx\n")
+        r = self.check("--list", "--mode", "markdown", stdin=b"the `qqx` cat\n")
+        self.assertEqual((r.returncode, r.stdout), (0, b""))
+        self.assertOneError(self.check("--mode", "rtf"), "--mode")
+
+    def test_bad_input_stays_safe_in_every_mode(self):
+        # Whatever the input, every mode finishes, reports what it can and keeps its positions.
+        inputs = [b"\xff\xfe zzq \xc3\n", b"zzq " + b"a" * (1 << 20) + b" zzw\n", b"zzq\n```\nqqx\n" * 1000,
+                  b"zzq \\label" + b"{" * 10000 + b"qqx" + b"}" * 5000 + b" zzw\n", b"zzq <" * 10000 + b"\n",
+                  b"zzq $" + b"qqx " * 10000 + b"\n", b"[" * 10000 + b"zzq" + b"](" * 10000 + b"\n"]
+        for mode in ("text", "markdown", "html", "tex", "email"):
+            for data in inputs:
+                with self.subTest(mode=mode, data=data[:20]):
+                    r = self.check("--json", "--mode", mode, stdin=data)
+                    self.assertIn(r.returncode, (0, 1), r.stderr[-300:])
+                    for p in json.loads(r.stdout):
+                        self.assertTrue(data[p["offset"]:].startswith(p["word"].encode("utf-8")) or
+                                        p["word"] in ("\ufffd",) or not p["word"].isascii(), p)
+                    if mode == "text":
+                        self.assertIn("zzq", [p["word"] for p in json.loads(r.stdout)])
+            self.assertOneError(self.check("--mode", mode, stdin=b"zzq\x00 qqx\n"), "binary")
+
+
 class PersonalDictionary(ToolCase):
     def test_personal_dictionary_silences_a_word_and_carries_actions(self):
         p = self.path("mine.tlx")

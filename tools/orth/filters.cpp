@@ -359,22 +359,24 @@ public:
             if (!complete) end = text.size();
             // A piece may end within a long line: its rest goes as its start went.
             if (atLineStart_) decide(text, start, end);
-            if (blankLine_) blankRange(text, start + keepFrom_, end);
-            keepFrom_ = 0;
+            blankRange(text, start, blankTo_ == kWhole ? end : std::min(end, start + blankTo_));
+            if (blankTo_ != kWhole) blankTo_ = 0;
             atLineStart_ = complete;
             start = end + 1;
         }
     }
 
 private:
+    static constexpr size_t kWhole = std::string::npos;
+
+    // How much of the line from start is blanked: none, its first characters or all of it.
     void decide(const std::string& text, size_t start, size_t end) {
         std::string_view line(text.data() + start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        keepFrom_ = 0;
         if (headers_) {
             if (line.empty()) {
                 headers_ = false;
-                blankLine_ = false;
+                blankTo_ = 0;
                 return;
             }
             if (line[0] == ' ' || line[0] == '\t') return;  // a folded header goes as its first line
@@ -385,21 +387,19 @@ private:
             if (header) {
                 // The subject is the writer's prose; the other headers are addresses and machinery.
                 const bool subject = colon == 7 && startsWithNoCase(line, 0, "subject");
-                blankLine_ = true;
-                if (subject) keepFrom_ = colon + 1;
+                blankTo_ = subject ? colon + 1 : kWhole;
                 return;
             }
             headers_ = false;  // no header block: the text is all body
         }
         size_t k = 0;
         while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-        blankLine_ = k < line.size() && line[k] == '>';  // quoted from an earlier message
+        blankTo_ = k < line.size() && line[k] == '>' ? kWhole : 0;  // quoted from an earlier message
     }
 
     bool headers_ = true;
     bool atLineStart_ = true;
-    bool blankLine_ = false;
-    size_t keepFrom_ = 0;
+    size_t blankTo_ = 0;
 };
 
 #if defined(ORTH_HAVE_CMARK)
