@@ -267,8 +267,9 @@ class Modes(ToolCase):
                       "<style>qqx{}</style> zzw <br/>zzv\n", ["zzq", "zzw", "zzv"]),
         ("paper.tex", "\\qqx{zzq} \\cite{qqx} $qqx$ \\begin{equation}qqx\\end{equation} % qqx\n"
                       "\\label{qqx} zzw \\verb|qqx| \\[ qqy \\] \\usepackage[qqx]{qqy} 50\\% zzv\n", ["zzq", "zzw", "zzv"]),
-        ("mail.eml", "From: qqx <qqx@qqy.org>\nSubject: zzq\nX-Qqx: qqx\n  qqy\n\nzzw\n> qqx\n  > qqy\nzzv\n",
-         ["zzq", "zzw", "zzv"]),
+        ("mail.eml", "From: qqx <qqx@qqy.org>\nSubject: zzq\nX-Qqx: qqx\n  qqy\n\nzzw\n> qqx\n  > qqy\nzzv\n"
+                     "\nFrom qqx Thu Feb 23 1995\nFrom: qqx\nSubject: zzu\n\nthe zzt\n",  # a mailbox's next message
+         ["zzq", "zzw", "zzv", "zzu", "zzt"]),
         ("notes.txt", "see http://qqx.org/qqy, ~/qqx/qqy, C:\\qqx\\qqy (qqx@qqy.org) www.qqx.com cat/zzq "
                       "docs/qqx.md src/qqx/qqy zzw\n", ["see", "zzq", "zzw"]),
     ]

@@ -377,6 +377,7 @@ private:
             if (line.empty()) {
                 headers_ = false;
                 blankTo_ = 0;
+                afterBlank_ = true;
                 return;
             }
             if (line[0] == ' ' || line[0] == '\t') return;  // a folded header goes as its first line
@@ -392,12 +393,20 @@ private:
             }
             headers_ = false;  // no header block: the text is all body
         }
+        if (line.starts_with("From ") && afterBlank_) {
+            // The next message of a mailbox, and its headers.
+            headers_ = true;
+            blankTo_ = kWhole;
+            return;
+        }
+        afterBlank_ = line.empty();
         size_t k = 0;
         while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
         blankTo_ = k < line.size() && line[k] == '>' ? kWhole : 0;  // quoted from an earlier message
     }
 
     bool headers_ = true;
+    bool afterBlank_ = false;  // the line before was empty: a mailbox's next message may begin
     bool atLineStart_ = true;
     size_t blankTo_ = 0;
 };
