@@ -200,8 +200,23 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_Suggest(int16_t sid, const char* word
     }
     const uint32_t options = f.options;
     f.leave();
-    suggest(word ? word : "", depth, lexicons, options, list);
+    // A word written with the typographic apostrophe is searched for as dictionaries hold it,
+    // with the ASCII one, and its suggestions are written with the writer's character.
+    const char* asked = word ? word : "";
+    char straight[kWordBufferSize];
+    const size_t length = strnlen(asked, kWordBufferSize - 1);
+    const bool curly = memchr(asked, '\x92', length) && !memchr(asked, '\'', length);
+    if (curly) {
+        for (size_t i = 0; i < length; ++i) straight[i] = asked[i] == '\x92' ? '\'' : asked[i];
+        straight[length] = '\0';
+        asked = straight;
+    }
+    suggest(asked, depth, lexicons, options, list);
     releaseLexiconList(lexicons);
+    if (curly)
+        for (int32_t i = 0; i < list.count; ++i)
+            for (char* p = list.entries[i].word; *p; ++p)
+                if (*p == '\'') *p = '\x92';
 
     int32_t total = 0;
     for (int32_t i = 0; i < list.count; ++i) {

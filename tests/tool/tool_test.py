@@ -108,6 +108,12 @@ class Check(ToolCase):
                 r = self.check("--list", *args, stdin=b"zzq zzq cat\n\nzzq\n")
                 self.assertEqual((r.returncode, r.stdout), (1, b"zzq\nzzq\nzzq\n"))
 
+    def test_a_typographic_apostrophe_is_an_apostrophe(self):
+        # don't is in the dictionary; don’t is found there, and its suggestions keep the ’.
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--suggestions", "1",
+                      stdin="don’t dom’t\n".encode())
+        self.assertEqual(r.stdout.decode(), "<stdin>:1:7: dom’t: misspelled (suggestions: don’t)\n")
+
     def test_words_with_characters_outside_windows_1252_are_reported_whole(self):
         # Ł, ř and ź are not in Windows-1252: the words that hold them cannot be in the
         # dictionary, so they are reported whole, in their place; a symbol the code page lacks
@@ -562,6 +568,14 @@ class Compress(ToolCase):
         self.assertEqual(self.orth("check", "--dict", self.path("p.clx"), stdin=b"zorp\n").returncode, 0)
         self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
                             "b.txt:2", "invalid UTF-8")
+        # Œ, œ, Š, š, Ž, ž and Ÿ are letters with their cases: the compressor takes them and the
+        # reader finds the words in every case.
+        r = self.orth("compress", "-o", self.path("l.clx"), self.write("l.txt", "cœur\nŽižek\nŠtúr\n"))
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        r = self.orth("check", "--dict", self.path("l.clx"), "--json", "--suggestions", "0",
+                      stdin="cœur Cœur CŒUR Žižek ŽIŽEK žižek ŠTÚR\n".encode())
+        self.assertEqual([(p["word"], p["kinds"], p["replacement"]) for p in json.loads(r.stdout)],
+                         [("žižek", ["capitalisation"], "Žižek")])
         # A list without a word (empty, comments only, or only words left out) gives no
         # dictionary, rather than one that would not open.
         for name, text in (("empty.txt", b""), ("comments.txt", b"# words\n\n"), ("none.txt", "Łódź\n".encode())):
@@ -583,6 +597,7 @@ class Dictionaries(ToolCase):
         # A profile brings its option defaults, which flags still override: French splits
         # contracted words, German accepts two words run together.
         for args, text, expected in ((["--dict", "fr"], "l'homme est ici\n", b""),
+                                     (["--dict", "fr"], "Le cœur de l’œuvre, chefs-d’œuvre et sœurs.\n", b""),
                                      (["--dict", "fr", "--no-split-contracted"], "l'homme est ici\n", b"l'homme\n"),
                                      (["--dict", "ge"], "Baumgrün\n", b""),
                                      (["--dict", "ge", "--no-split-words"], "Baumgrün\n", "Baumgrün\n".encode())):
