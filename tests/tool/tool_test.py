@@ -365,6 +365,55 @@ class PersonalDictionary(ToolCase):
         r = self.check("--list", "--wordlist", words, stdin="crème zzq qqz\n".encode())
         self.assertEqual(r.stdout, b"qqz\n")
 
+class LexFiles(ToolCase):
+    def test_only_a_user_dictionary_is_opened(self):
+        # (name, contents, a user dictionary?). Every other file would be read as a word list
+        # and rewritten as one by the add: it is refused and left byte for byte.
+        cases = [
+            ("README.md", "# orth\n\nA spelling checker.\nSee the docs.\n", False),
+            ("short.txt", "# Notes\nbuy milk\n", False),
+            ("binary.dat", bytes(range(256)) * 40, False),
+            ("long.txt", "x" * 200 + "\n", False),
+            ("actions.tlx", "#LID 24941\r\ncat\tq\r\n", False),
+            ("headed.tlx", "#LID 24941\r\nNew York\ti\r\nteh\tathe\r\n", True),
+            ("plain.tlx", "apple\npear\n", True),
+            ("odd-header.tlx", "# my words\r\ncat\r\n", True),
+            ("empty.tlx", "", True),
+        ]
+        for name, contents, user in cases:
+            with self.subTest(name=name):
+                f = self.write(name, contents)
+                before = self.read(f)
+                r = self.orth("lex", f, "add", "zorp")
+                if user:
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertIn(b"zorp", self.read(f))
+                else:
+                    self.assertOneError(r, name, "not a user dictionary")
+                    self.assertEqual(self.read(f), before)
+                    self.assertOneError(self.orth("lex", f, "list"), name, "not a user dictionary")
+        self.assertOneError(self.orth("lex", self.path("tiny.clx"), "add", "zorp"), "compressed")
+
+    def test_words_the_file_cannot_hold_are_refused(self):
+        p = self.path("mine.tlx")
+        self.assertEqual(self.orth("lex", p, "add", "cat").returncode, 0)
+        before = self.read(p)
+        cases = [
+            (["#hashtag"], "#hashtag"),
+            (["te\th"], "te\\th"),
+            (["te\rh"], "te\\rh"),
+            (["te\nh"], "te\\nh"),
+            (["--action", "auto", "--other", "th\te", "teh"], "teh"),
+            (["--action", "auto", "--other", "th\ne", "teh"], "teh"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                self.assertOneError(self.orth("lex", p, "add", *args), shown, "invalid word")
+                self.assertEqual(self.read(p), before)
+        # An other word may begin with '#': behind the action byte the line holds it as it is.
+        self.assertEqual(self.orth("lex", p, "add", "--action", "auto", "--other", "#tag", "tag").returncode, 0)
+        self.assertEqual(self.orth("lex", p, "list").stdout.decode(), "cat\ti\ntag\ta\t#tag\n")
+
 
 class Pipe(ToolCase):
     def test_scripted_session_byte_for_byte(self):
@@ -458,6 +507,9 @@ class Pipe(ToolCase):
             # The added word's line is refused whole: neither "zz" nor the next line's text
             # reaches the dictionary.
             (b"*zz\x00\nthe\n#\nzz the\n", "\n*\n\n# zz 0\n*\n\n", [1]),
+            # A TAB would make the word an entry with an action: the dictionary refuses it,
+            # so no automatic change teh -> the appears.
+            (b"*teh\tathe\n#\nteh\n", "# teh 0\n\n", []),
         ]
         for data, answers, reported in cases:
             with self.subTest(data=data):
@@ -467,7 +519,7 @@ class Pipe(ToolCase):
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(r.stdout.decode().split("\n", 1)[1], answers)
                 self.assertEqual(re.findall(r"line (\d+): NUL byte", r.stderr.decode()), [str(n) for n in reported])
-                self.assertFalse(os.path.exists(p) and b"zz" in self.read(p))
+                self.assertFalse(os.path.exists(p) and (b"zz" in self.read(p) or b"teh" in self.read(p)))
 
 
 class BadInput(ToolCase):
