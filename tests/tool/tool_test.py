@@ -365,6 +365,7 @@ class PersonalDictionary(ToolCase):
         r = self.check("--list", "--wordlist", words, stdin="crème zzq qqz\n".encode())
         self.assertEqual(r.stdout, b"qqz\n")
 
+
 class LexFiles(ToolCase):
     def test_only_a_user_dictionary_is_opened(self):
         # (name, contents, a user dictionary?). Every other file would be read as a word list
