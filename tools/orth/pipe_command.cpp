@@ -124,7 +124,9 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
             walker.advanceTo(a);
             out += "# ";
             out += walker.take(b - a);
-            out += " " + std::to_string(a) + "\n";
+            out += ' ';
+            out += std::to_string(a);
+            out += '\n';
         }
     };
     int32_t cursor = from;
