@@ -549,8 +549,19 @@ Session::~Session() {
 
 void Session::setOptions(uint32_t options) {
     options_ = options;
-    ORTH_SetOption(sid_, options, 1);
-    ORTH_SetOption(sid_, ~options & ~ORTH_LANGUAGE_OPT, 0);
+    toolRules_ = options & kToolRules;
+    const uint32_t engine = options & ~kToolRules;
+    ORTH_SetOption(sid_, engine, 1);
+    ORTH_SetOption(sid_, ~engine & ~ORTH_LANGUAGE_OPT, 0);
+}
+
+bool acceptedByToolRules(const char* word, uint32_t rules) {
+    auto alnum = [](char c) { return toolWordByte(c) && static_cast<unsigned char>(c) != kUnheld; };
+    if ((rules & ORTH_IGNORE_MIXED_DIGITS_OPT) && std::strpbrk(word, "0123456789")) return true;
+    if ((rules & ORTH_IGNORE_DOMAIN_NAMES_OPT) && std::strchr(word, '.'))
+        for (const char* p = word; p[0] && p[1]; ++p)
+            if (alnum(p[0]) && alnum(p[1])) return true;
+    return false;
 }
 
 bool Session::openPersonals(const LexiconChoice& choice, bool personalMayBeMissing) {

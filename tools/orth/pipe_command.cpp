@@ -159,7 +159,7 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
         done = cursor;
         answerUnheldBefore(start + 1);
         if (within(start)) continue;
-        if (r == ORTH_CHECK_DOUBLED_WORD) {
+        if (r == ORTH_CHECK_DOUBLED_WORD || acceptedByToolRules(word, st.session.toolRules())) {
             answerCorrect(st, word, out);
             continue;
         }
