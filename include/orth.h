@@ -194,6 +194,12 @@ ORTH_API void    ORTH_CALL ORTH_GetRegTreeName(char* buffer, uint16_t size);
 ORTH_API int16_t ORTH_CALL ORTH_SetRegTreeName(const char* tree);
 ORTH_API int16_t ORTH_CALL ORTH_SetIniFile(const char* path);
 
+/* Extension: whether the file at path is a user dictionary (a text lexicon as the engine
+   writes them) rather than some other file, which ORTH_OpenLex would also open as a text
+   lexicon. Returns 1 when it is, 0 when it is not, or a negative result when it cannot be
+   read. Editing tools call it before they change a file that the user named. */
+ORTH_API int16_t ORTH_CALL ORTH_IsUserLex(const char* path);
+
 #ifdef _WIN32
 /* Dialog and background-checking functions (Windows only) */
 ORTH_API int16_t ORTH_CALL ORTH_CheckCtrlDlg(HWND parent, HWND control, int16_t selectionOnly);

@@ -191,7 +191,8 @@ TEST(LikelySuggestions, UserLexiconsCaseAndEndings) {
         const char* word;
         const char* expected;
     };
-    for (const Case& c : {Case{"Hten", "Then"}, Case{"HTEN", "THEN"}, Case{"hten's", "then's"}})
+    for (const Case& c :
+         {Case{"Hten", "Then"}, Case{"HTEN", "THEN"}, Case{"hten's", "then's"}, Case{"hten\x92s", "then\x92s"}})
         EXPECT_EQ(first(s, c.word), c.expected) << c.word;
 }
 

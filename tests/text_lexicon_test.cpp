@@ -64,12 +64,18 @@ void writeSettled(const std::string& path, const std::string& bytes) {
     fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(10));
 }
 
-// Files in the folder other than the given ones: temporary files left behind.
+// Files in the folder other than the given ones: temporary files left behind. On Windows the
+// writers' lock of a dictionary is a file beside it, which stays by design.
 Lines strayFiles(const TempDir& dir, const Lines& known) {
     Lines out;
     for (const auto& e : fs::directory_iterator(dir.path())) {
         std::string name = e.path().filename().string();
-        if (std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
+        bool lock = false;
+#ifdef _WIN32
+        lock = name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0 &&
+               std::find(known.begin(), known.end(), name.substr(0, name.size() - 5)) != known.end();
+#endif
+        if (!lock && std::find(known.begin(), known.end(), name) == known.end()) out.push_back(name);
     }
     return out;
 }
@@ -225,6 +231,63 @@ TEST(TextLexicon, CreateWritesTheHeaderAndNeverOverwrites) {
     EXPECT_EQ(log.messages(), (Lines{"ORTH_CreateLex: returning -24"}));
     EXPECT_FALSE(fs::exists(dir.file("other.tlx")));
     EXPECT_EQ(ORTH_CreateLex(s, dir.file("other.tlx").c_str(), 0), 1);  // the failed create left its slot free
+}
+
+// Entries the file cannot hold as they are: a word beginning with '#' would read back as a
+// comment (or, first in a word list, as the header), a TAB would split it into word and action,
+// CR and LF would end its line, an empty word is no line of a word list. Each is refused with
+// its reason in the log, and the file is not touched. Behind the action byte the line holds an
+// other word beginning with '#', and an empty other word is none.
+TEST(TextLexicon, WordsTheFileCannotHoldAreRefused) {
+    struct Case {
+        const char* word;
+        const char* other;
+        const char* why;  // null: accepted
+    } cases[] = {
+        {"", nullptr, "the word is empty"},
+        {"#hashtag", nullptr, "the word begins with '#'"},
+        {"#", "x", "the word begins with '#'"},
+        {"teh\tathe", nullptr, "the word holds a TAB, CR or LF"},
+        {"te\rh", nullptr, "the word holds a TAB, CR or LF"},
+        {"te\nh", nullptr, "the word holds a TAB, CR or LF"},
+        {"teh\r", nullptr, "the word holds a TAB, CR or LF"},
+        {"teh", "th\te", "the other word holds a TAB, CR or LF"},
+        {"teh", "th\re", "the other word holds a TAB, CR or LF"},
+        {"teh", "the\n", "the other word holds a TAB, CR or LF"},
+        {"tag", "#tag", nullptr},
+        {"ok", "", nullptr},
+        {"mid#dle", nullptr, nullptr},
+    };
+    for (bool plainList : {false, true}) {
+        Session s;
+        TempDir dir;
+        std::string path = dir.file("refuse.tlx");
+        writeBytes(path, plainList ? crlf({"cat"}) : crlf({"#LID 24941", "cat\ti"}));
+        int16_t lex = ORTH_OpenLex(s, path.c_str(), 0);
+        ASSERT_GE(lex, 0);
+        for (const Case& c : cases) {
+            std::string before = readBytes(path);
+            LogCapture log;
+            int16_t r = ORTH_AddToLex(s, lex, c.word, c.other ? 'a' : 'i', c.other);
+            if (!c.why) {
+                EXPECT_EQ(r, 0) << c.word;
+                EXPECT_NE(readBytes(path).find(std::string(c.word) + (plainList ? "\r\n" : "\t")), std::string::npos)
+                    << c.word;
+                continue;
+            }
+            EXPECT_EQ(r, ORTH_INVALID_WORD_ERR) << c.word;
+            EXPECT_EQ(log.messages(), Lines{"Can't add word to " + path + " (-19): " + c.why}) << c.word;
+            EXPECT_EQ(readBytes(path), before) << c.word;
+            EXPECT_EQ(ORTH_FindLexWord(s, lex, c.word, nullptr, 0), ORTH_NOT_FOUND_ERR) << c.word;
+        }
+        // what was accepted reads back as it was added
+        ORTH_CloseLex(s, lex);
+        lex = ORTH_OpenLex(s, path.c_str(), 0);
+        char other[64] = "x";
+        EXPECT_EQ(ORTH_FindLexWord(s, lex, "tag", other, sizeof other), plainList ? 'i' : 'a');
+        EXPECT_STREQ(other, plainList ? "" : "#tag");
+        EXPECT_EQ(ORTH_FindLexWord(s, lex, "mid#dle", nullptr, 0), 'i');
+    }
 }
 
 // Lines that the engine never writes but that a user's editor may: each is read so that the

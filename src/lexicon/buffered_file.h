@@ -56,6 +56,8 @@ public:
     // must be complete there before the replace.
     bool sync();
     bool failed() const { return failed_; }
+    // The state of the open file (its identity, size and times): what a reader read.
+    bool state(platform::FileState* out) const { return platform::openFileState(handle_, out); }
     bool writing() const { return writing_; }
 
 private:

@@ -1,5 +1,6 @@
 #include "lexicon/text_lexicon.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,10 +24,8 @@ constexpr int32_t kWordLength = 63;
 constexpr size_t kTempNameSize = kLexiconPathSize + 64;
 constexpr int32_t kCopyChunk = 256;
 
-int64_t modificationTime(const char* path) {
-    int64_t seconds = 0;
-    return platform::fileModificationTime(path, &seconds) ? seconds : 0;
-}
+constexpr unsigned kDefaultLockWaitMs = 10000;
+std::atomic<unsigned> lockWaitMs{kDefaultLockWaitMs};
 
 bool copyPath(char (&out)[kLexiconPathSize], const char* path) {
     size_t n = std::strlen(path);
@@ -40,17 +39,34 @@ bool isSeparator(char c) {
     return c == '/' || c == sep || (sep == '\\' && c == ':');
 }
 
-// A fresh name in the lexicon's own folder: the replace that ends a save then stays on one
-// volume, where it can be done in one step.
-bool temporaryNameBeside(const char* path, char* out, size_t size) {
-    char folder[kLexiconPathSize];
+// The folder part of a path, its last separator included ("" for a bare name).
+void folderOf(const char* path, char (&folder)[kLexiconPathSize]) {
     size_t end = 0;
     for (size_t i = 0; path[i]; ++i)
         if (isSeparator(path[i])) end = i + 1;
     std::memcpy(folder, path, end);
     folder[end] = '\0';
+}
+
+// A fresh name in the lexicon's own folder: the replace that ends a save then stays on one
+// volume, where it can be done in one step.
+bool temporaryNameBeside(const char* path, char* out, size_t size) {
+    char folder[kLexiconPathSize];
+    folderOf(path, folder);
     out[0] = '\0';
     return platform::temporaryFileName(folder, out, size);
+}
+
+// Why the file cannot hold an entry as given, or null. A line that begins with '#' is a
+// comment (or, first, the header), the word ends at the first TAB, and CR LF ends the line;
+// a plain word list has no empty entries.
+const char* unholdable(const char* word, const char* otherWord) {
+    auto breaksLine = [](const char* text) { return std::strpbrk(text, "\t\r\n") != nullptr; };
+    if (!word[0]) return "the word is empty";
+    if (word[0] == '#') return "the word begins with '#'";
+    if (breaksLine(word)) return "the word holds a TAB, CR or LF";
+    if (otherWord && breaksLine(otherWord)) return "the other word holds a TAB, CR or LF";
+    return nullptr;
 }
 
 // One entry line as read. Sound readings of what the format leaves open:
@@ -232,9 +248,11 @@ int16_t loadTextLexicon(TextLexicon& lex, BufferedFile& file, bool merge) {
     return 0;
 }
 
-int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntries) {
+int16_t saveTextLexicon(const TextLexicon& lex, const SaveTarget& target, bool* replaced, const char* without,
+                        bool noEntries) {
+    *replaced = false;
     char temp[kTempNameSize];
-    if (!temporaryNameBeside(lex.path, temp, sizeof temp)) {
+    if (!temporaryNameBeside(target.file, temp, sizeof temp)) {
         writeLog("Can't open %s for writing", temp[0] ? temp : lex.path);
         return ORTH_FILE_ACCESS_ERR;
     }
@@ -245,8 +263,10 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
         writeLog("Can't open %s for writing", temp);
         return ORTH_FILE_ACCESS_ERR;
     }
-    bool written = true;
-    if (!lex.noHeader) {
+    // The mode first, before any word is in it: a private dictionary's words are never
+    // readable by others, not even in the temporary file.
+    bool written = platform::copyFileAttributes(target.state, temp);
+    if (written && !lex.noHeader) {
         char header[16];
         std::snprintf(header, sizeof header, "#LID %d", static_cast<int>(lex.words.languageId));
         written = f->writeLine(header) >= 0;
@@ -267,15 +287,29 @@ int16_t saveTextLexicon(const TextLexicon& lex, const char* without, bool noEntr
         platform::removeFile(temp);
         return ORTH_FILE_WRITE_ERR;
     }
-    if (platform::replaceFile(temp, lex.path)) return 0;
-    return copyOver(temp, lex.path);
+    // A file of several names keeps them all only when it is rewritten in place: the copy,
+    // which leaves the temporary file until the lexicon file is complete again.
+    if (target.state.links <= 1 && platform::replaceFile(temp, target.file)) {
+        *replaced = true;
+        char folder[kLexiconPathSize];
+        folderOf(target.file, folder);
+        // Until the folder is on the disk, a power loss could bring the old file back.
+        if (!platform::syncFolder(folder)) {
+            writeLog("%s: can't sync the folder", target.file);
+            return ORTH_FILE_WRITE_ERR;
+        }
+        return 0;
+    }
+    int16_t result = copyOver(temp, target.file);
+    *replaced = result == 0;
+    return result;
 }
 
-int16_t reloadIfChanged(TextLexicon& lex) {
-    int64_t changed = modificationTime(lex.path);
-    if (changed <= lex.timeStamp) return 0;
+int16_t reloadIfChanged(TextLexicon& lex, const SaveTarget& target) {
+    // A file that is gone holds no words to merge; the save makes it anew.
+    if (!target.state.exists || platform::sameFileState(target.state, lex.known)) return 0;
     int16_t failure;
-    BufferedFile* f = openFile(lex.path, false, failure);
+    BufferedFile* f = openFile(target.file, false, failure);
     if (!f) {
         if (failure) return failure;
         writeLog("%s: Can't open", lex.path);
@@ -284,20 +318,122 @@ int16_t reloadIfChanged(TextLexicon& lex) {
     int16_t result = loadTextLexicon(lex, *f, true);
     closeBufferedFile(f);
     if (result != 0) return result;
-    lex.timeStamp = changed;
+    lex.known = target.state;
     return 0;
 }
 
+namespace {
+
+// Takes the writer lock of the lexicon's file, refuses a file that a save must not replace,
+// and merges another writer's change. On success the caller owns target.lock and ends the
+// change with finishChange.
+int16_t beginChange(TextLexicon& lex, SaveTarget& target, bool merge = true) {
+    target.lock = platform::kNoFileLock;
+    if (!platform::resolveLinks(lex.path, target.file, sizeof target.file)) {
+        writeLog("%s: can't follow the link", lex.path);
+        return ORTH_FILE_ACCESS_ERR;
+    }
+    // Looked at before the lock as well: locking opens the file, and opening a device or a
+    // FIFO may do more than read it.
+    platform::FileState before{};
+    bool known = platform::fileState(target.file, &before);
+    if (known && before.exists && !before.regular) {
+        writeLog("%s is not a regular file", target.file);
+        return ORTH_FILE_ACCESS_ERR;
+    }
+    const unsigned waitMs = lockWaitMs.load();
+    platform::LockResult locked = platform::lockFile(target.file, waitMs, &target.lock);
+    if (locked != platform::LockResult::Taken) {
+        if (locked == platform::LockResult::TimedOut)
+            writeLog("%s: another writer held the lock for %u ms", target.file, waitMs);
+        else
+            writeLog("%s: can't lock", target.file);
+        return ORTH_FILE_WRITE_ERR;
+    }
+    int16_t result = 0;
+    if (!platform::fileState(target.file, &target.state)) {
+        writeLog("%s: Can't open", lex.path);
+        result = ORTH_FILE_OPEN_ERR;
+    } else if (target.state.exists && !target.state.regular) {
+        writeLog("%s is not a regular file", target.file);
+        result = ORTH_FILE_ACCESS_ERR;
+    } else if (target.state.exists && target.state.readOnly) {
+        // Its owner made it so; a save must not quietly make it writable again.
+        writeLog("%s is read-only", target.file);
+        result = ORTH_FILE_ACCESS_ERR;
+    } else if (merge) {
+        result = reloadIfChanged(lex, target);
+    }
+    if (result != 0) {
+        platform::unlockFile(target.lock);
+        target.lock = platform::kNoFileLock;
+    }
+    return result;
+}
+
+// Saves under the lock that beginChange took and releases it. `replaced` as for saveTextLexicon;
+// once the file holds the words, its new state is the known one.
+int16_t finishChange(TextLexicon& lex, SaveTarget& target, bool* replaced, const char* without = nullptr,
+                     bool noEntries = false) {
+    int16_t result = saveTextLexicon(lex, target, replaced, without, noEntries);
+    if (*replaced) {
+        platform::fileState(target.file, &lex.known);
+        // Killed saves of other processes left their temporary files here; this one is done.
+        char folder[kLexiconPathSize];
+        folderOf(target.file, folder);
+        platform::removeStaleTemporaryFiles(folder);
+    }
+    platform::unlockFile(target.lock);
+    target.lock = platform::kNoFileLock;
+    return result;
+}
+
+}  // namespace
+
+namespace {
+
+// A writer that rewrites a file in place (one of several links, or one the replace could not
+// take) leaves it torn until it is done; a reader waits for the writers' lock to read it whole.
+// A file that is missing or not a regular file is not locked (locking a missing one would make
+// it), and a reader that cannot have the lock reads all the same, as it always did.
+int16_t openLocked(TextLexicon& lex, const char* path);
+
+platform::FileLock lockForReading(const char* path) {
+    platform::FileLock lock = platform::kNoFileLock;
+    char target[kLexiconPathSize];
+    platform::FileState state{};
+    if (platform::resolveLinks(path, target, sizeof target) && platform::fileState(target, &state) && state.exists &&
+        state.regular)
+        platform::lockFile(target, lockWaitMs.load(), &lock);
+    return lock;
+}
+
+}  // namespace
+
 int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     // A path cut to fit would name another file, and the saves would go there.
+    if (std::strlen(path) >= kLexiconPathSize) {
+        writeLog("%s: file open error", path);
+        return ORTH_FILE_OPEN_ERR;
+    }
+    platform::FileLock lock = lockForReading(path);
+    int16_t result = openLocked(lex, path);
+    platform::unlockFile(lock);
+    return result;
+}
+
+namespace {
+
+int16_t openLocked(TextLexicon& lex, const char* path) {
     int16_t failure = 0;
-    BufferedFile* f = std::strlen(path) < kLexiconPathSize ? openFile(path, false, failure) : nullptr;
+    BufferedFile* f = openFile(path, false, failure);
     if (!f) {
         if (failure) return failure;
         writeLog("%s: file open error", path);
         return ORTH_FILE_OPEN_ERR;
     }
-    lex.timeStamp = platform::secondsSinceEpoch();
+    // The state of the very file read: a save made after this open is another writer's.
+    if (!f->state(&lex.known)) lex.known = platform::FileState{};
     lex.noHeader = 0;
     copyPath(lex.path, path);
     new (&lex.words) MemoryLexicon{};
@@ -311,8 +447,10 @@ int16_t openTextLexicon(TextLexicon& lex, const char* path) {
     return result;
 }
 
+}  // namespace
+
 int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId) {
-    lex.timeStamp = platform::secondsSinceEpoch();
+    lex.known = platform::FileState{};
     lex.noHeader = 0;
     if (!copyPath(lex.path, path)) return ORTH_FILE_ACCESS_ERR;
     new (&lex.words) MemoryLexicon{};
@@ -330,11 +468,16 @@ int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId
         lex.words.destroy();
         return ORTH_FILE_ACCESS_ERR;
     }
-    if (int16_t e = saveTextLexicon(lex)) {
+    // The empty file is locked and written like any other, but not merged: read, an empty
+    // file is a plain word list, and the new lexicon is to have its header.
+    SaveTarget target;
+    bool replaced = false;
+    int16_t e = beginChange(lex, target, false);
+    if (e == 0) e = finishChange(lex, target, &replaced);
+    if (e != 0) {
         lex.words.destroy();
         return e;
     }
-    lex.timeStamp = modificationTime(lex.path);
     writeLog("%s created", path);
     return 0;
 }
@@ -342,7 +485,13 @@ int16_t createTextLexicon(TextLexicon& lex, const char* path, int16_t languageId
 void closeTextLexicon(TextLexicon& lex) { lex.words.destroy(); }
 
 int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, const char* otherWord) {
-    if (int16_t e = reloadIfChanged(lex)) return e;
+    if (otherWord && !otherWord[0]) otherWord = nullptr;  // an empty other word is none
+    if (const char* why = unholdable(word, otherWord)) {
+        writeLog("Can't add word to %s (%ld): %s", lex.path, static_cast<long>(ORTH_INVALID_WORD_ERR), why);
+        return ORTH_INVALID_WORD_ERR;
+    }
+    SaveTarget target;
+    if (int16_t e = beginChange(lex, target)) return e;
     // The entry this add replaces, kept to be put back if the file cannot be written: the
     // file still holds it then, and the next save must not lose it.
     int32_t at = lex.words.lowerBound(word);
@@ -354,24 +503,26 @@ int16_t addToTextLexicon(TextLexicon& lex, const char* word, int16_t action, con
         result = ORTH_OUT_OF_MEMORY_ERR;
     if (result == 0) result = lex.words.addWord(word, action, otherWord);
     if (result != 0) {
+        platform::unlockFile(target.lock);
         writeLog("Can't add word to %s (%ld)", lex.path, static_cast<long>(result));
         release(oldOther);
         return result;
     }
-    result = saveTextLexicon(lex);
+    bool replaced = false;
+    result = finishChange(lex, target, &replaced);
     if (result != 0) {
         writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(result));
-        // Should putting the old entry back fail, the new one stays: the word is kept.
-        if (replaces)
-            lex.words.addWord(word, oldAction, oldOther);
-        else
-            lex.words.deleteWord(word);
-        release(oldOther);
-        return result;
+        // The file did not take the entry: memory goes back to what the file holds. Should
+        // putting the old entry back fail, the new one stays: the word is kept.
+        if (!replaced) {
+            if (replaces)
+                lex.words.addWord(word, oldAction, oldOther);
+            else
+                lex.words.deleteWord(word);
+        }
     }
     release(oldOther);
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    return result;
 }
 
 int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word) {
@@ -379,30 +530,99 @@ int16_t deleteFromTextLexicon(TextLexicon& lex, const char* word) {
         writeLog("%s doesn't exist in %s", word, lex.path);
         return ORTH_NOT_FOUND_ERR;
     }
-    if (int16_t e = reloadIfChanged(lex)) return e;
+    SaveTarget target;
+    if (int16_t e = beginChange(lex, target)) return e;
     // The file is written without the word first; memory follows once the file holds that.
-    if (int16_t e = saveTextLexicon(lex, word)) {
-        writeLog("Can't save %s (%ld)", lex.path, static_cast<long>(e));
-        return e;
-    }
+    bool replaced = false;
+    int16_t result = finishChange(lex, target, &replaced, word);
+    if (result != 0) writeLog("Can't save %s (%ld)", lex.path, static_cast<long>(result));
+    if (!replaced) return result;
     if (int16_t e = lex.words.deleteWord(word)) {
         writeLog("Can't delete %s from %s", word, lex.path);
         return e;
     }
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    return result;
 }
 
 int16_t clearTextLexicon(TextLexicon& lex) {
     // The words leave memory only once the file no longer holds them, so a clear that cannot
-    // be written leaves the lexicon whole rather than empty over a full file.
-    if (int16_t e = saveTextLexicon(lex, nullptr, true)) {
-        writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(e));
-        return e;
+    // be written leaves the lexicon whole rather than empty over a full file. A clear empties
+    // the file whatever it holds, so it merges nothing first.
+    SaveTarget target;
+    if (int16_t e = beginChange(lex, target, false)) return e;
+    bool replaced = false;
+    int16_t result = finishChange(lex, target, &replaced, nullptr, true);
+    if (result != 0) writeLog("Can't write %s (%ld)", lex.path, static_cast<long>(result));
+    if (replaced) lex.words.clearWords();
+    return result;
+}
+
+namespace {
+
+bool isWordAction(unsigned char c) {
+    return c == ORTH_IGNORE_ACTION || c == ORTH_EXCLUDE_ACTION || c == ORTH_AUTO_CHANGE_ACTION ||
+           c == ORTH_AUTO_CHANGE_PRESERVE_CASE_ACTION || c == ORTH_CONDITIONAL_CHANGE_ACTION ||
+           c == ORTH_CONDITIONAL_CHANGE_PRESERVE_CASE_ACTION;
+}
+
+// A word as the engine writes one: 1 to 63 bytes, none of them a control byte; a space only
+// where the file says by its header that it is a dictionary.
+bool plausibleWord(const char* text, size_t length, bool spaces) {
+    if (length == 0 || length > static_cast<size_t>(kWordLength)) return false;
+    for (size_t i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F || (c == ' ' && !spaces)) return false;
     }
-    lex.words.clearWords();
-    lex.timeStamp = modificationTime(lex.path);
-    return 0;
+    return true;
+}
+
+// "#LID" and a number: the header that the engine writes.
+bool engineHeader(const char* line) {
+    if (std::strncmp(line, "#LID", 4) != 0 || !isSpace(line[4])) return false;
+    const char* p = line + 4;
+    while (isSpace(*p)) ++p;
+    if (*p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    while (*p >= '0' && *p <= '9') ++p;
+    while (isSpace(*p)) ++p;
+    return *p == '\0';
+}
+
+}  // namespace
+
+int16_t isUserDictionary(const char* path) {
+    platform::FileState state{};
+    if (!platform::fileState(path, &state) || !state.exists) return ORTH_FILE_OPEN_ERR;
+    if (!state.regular) return 0;
+    int32_t kind = detectLexiconKind(path);
+    if (kind < 0) return kind == ORTH_FILE_OPEN_ERR ? int16_t(ORTH_FILE_OPEN_ERR) : int16_t(0);
+    if (kind != TextLexiconKind) return 0;
+    bool noMemory = false;
+    BufferedFile* f = openBufferedFile(path, false, &noMemory);
+    if (!f) return noMemory ? ORTH_OUT_OF_MEMORY_ERR : ORTH_FILE_OPEN_ERR;
+    char line[kLineBufferSize];
+    bool cut = false, header = false, first = true, looksRight = true;
+    for (int32_t length; looksRight && (length = f->readLine(line, kLineBufferSize, &cut)) >= 0; first = false) {
+        // A NUL, or a line longer than the engine writes, is no line of a word list.
+        if (cut || length > kTextLineLength || std::memchr(line, '\0', static_cast<size_t>(length))) {
+            looksRight = false;
+        } else if (first && line[0] == '#') {
+            header = engineHeader(line);
+        } else if (length > 0 && line[0] != '#') {
+            const char* tab = static_cast<const char*>(std::memchr(line, '\t', static_cast<size_t>(length)));
+            size_t wordLength = tab ? static_cast<size_t>(tab - line) : static_cast<size_t>(length);
+            looksRight = plausibleWord(line, wordLength, header);
+            if (looksRight && tab && tab + 1 < line + length) {
+                looksRight = isWordAction(static_cast<unsigned char>(tab[1]));
+                size_t otherLength = static_cast<size_t>(line + length - (tab + 2));
+                if (looksRight && otherLength) looksRight = plausibleWord(tab + 2, otherLength, true);
+            }
+        }
+    }
+    bool readError = f->failed();
+    closeBufferedFile(f);
+    if (readError) return ORTH_FILE_READ_ERR;
+    return looksRight ? 1 : 0;
 }
 
 // --- the kind's operations -----------------------------------------------------------------
@@ -465,3 +685,14 @@ const LexiconOps textLexiconOps = {
 };
 
 }  // namespace orth
+
+extern "C" ORTH_API int16_t ORTH_CALL ORTH_IsUserLex(const char* path) {
+    if (!path) return ORTH_FILE_OPEN_ERR;
+    return orth::isUserDictionary(path);
+}
+
+namespace orth::test {
+void setWriterLockWait(unsigned milliseconds) {
+    orth::lockWaitMs = milliseconds ? milliseconds : orth::kDefaultLockWaitMs;
+}
+}  // namespace orth::test

@@ -69,7 +69,7 @@ bool isAbsolutePath(const char* path);
 // Fault injection for the tests: the Nth call of a kind of file operation fails as the real
 // call would. Counting starts at 1; 0 switches the injection off.
 namespace orth::test {
-enum class IoFault { Open, Create, Read, Write, Close, Replace, Remove, Copy, Sync, Count };
+enum class IoFault { Open, Create, Read, Write, Close, Replace, Remove, Copy, Sync, Lock, SyncFolder, Count };
 void failIoAt(IoFault kind, long nth);
 void resetIoFaults();
 }  // namespace orth::test
@@ -77,4 +77,59 @@ void resetIoFaults();
 namespace orth::platform {
 // Called by each implementation before the real operation: true means "fail this one".
 bool ioFaultHit(orth::test::IoFault kind);
+}  // namespace orth::platform
+
+// --- user dictionary files: writer lock, identity, folder sync ------------------------------
+// What a save of a user's dictionary needs to know about its file, and the lock that keeps
+// writers of one file, in any process or thread, from overwriting each other's words.
+namespace orth::platform {
+
+// One state of a file. Two states compare equal only when nothing wrote the file between
+// them: a replace by rename gives it a new identity, a write in place a new size or time.
+struct FileState {
+    bool exists;             // false when the path names nothing (then the rest is zero)
+    bool regular;            // a regular file (symbolic links followed)
+    bool readOnly;           // nobody may write it (mode or attribute), whoever this process is
+    uint32_t links;          // hard links to it
+    uint64_t device, index;  // the file's identity: device and inode, or volume and file index
+    int64_t size;
+    int64_t modified, changed;  // nanoseconds since 1970 (Windows: change is creation time)
+    uint32_t mode;              // POSIX permission bits; on Windows the file's attributes
+    uint32_t owner, group;      // 0 on Windows
+};
+bool sameFileState(const FileState& a, const FileState& b);
+// False only when the path exists but cannot be examined.
+bool fileState(const char* path, FileState* out);
+// The state of an open file.
+bool openFileState(FileHandle file, FileState* out);
+
+// The file a path finally names, symbolic links followed, so that a save replaces that file
+// and leaves the link as it was. A path that names nothing comes back unchanged.
+bool resolveLinks(const char* path, char* out, size_t size);
+
+// Gives `path` (a file this process just made) the mode, and the owner where the process may
+// change that, of the file it is to replace; false when the mode cannot be set.
+bool copyFileAttributes(const FileState& like, const char* path);
+
+// Makes a rename in `folder` itself durable; true where the platform needs no such step.
+bool syncFolder(const char* folder);
+
+// The writers' lock of the file at `path` (made, empty, when it is missing): exclusive among
+// every process and thread that takes it, waiting at most `waitMs`. A writer that waited while
+// another replaced the file holds the lock of the file the path names now. Released by
+// unlockFile, or by the end of the process however it ends.
+using FileLock = intptr_t;
+constexpr FileLock kNoFileLock = -1;
+enum class LockResult { Taken, TimedOut, Failed };
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out);
+void unlockFile(FileLock lock);
+
+// Temporary files of saves are named "orth<process id>_<n>.tmp" (temporaryFileName). Removes
+// those in `folder` whose process no longer runs: a save that was killed leaves them. The
+// number removed.
+int removeStaleTemporaryFiles(const char* folder);
+bool processRunning(uint32_t pid);
+// True when `name` (a file name alone) is such a temporary file; *pid is its process.
+bool temporaryFileOwner(const char* name, uint32_t* pid);
+
 }  // namespace orth::platform

@@ -175,8 +175,9 @@ bool temporaryFileName(const char* folder, char* out, size_t size) {
     for (int attempt = 0; attempt < 1000; ++attempt) {
         unsigned n = sequence.fetch_add(1);
         const char* sep = (folder[0] && folder[std::strlen(folder) - 1] != '/') ? "/" : "";
-        int w =
-            std::snprintf(out, size, "%s%sorth%05u_%u.tmp", folder, sep, static_cast<unsigned>(getpid()) % 100000u, n);
+        // The whole process id: the name tells whose the file is, so that a later save can
+        // remove it once that process is gone (removeStaleTemporaryFiles).
+        int w = std::snprintf(out, size, "%s%sorth%u_%u.tmp", folder, sep, static_cast<unsigned>(getpid()), n);
         if (w < 0 || static_cast<size_t>(w) >= size) return false;
         if (!fileExists(out)) return true;
     }

@@ -143,8 +143,9 @@ bool temporaryFileName(const char* folder, char* out, size_t size) {
         unsigned n = static_cast<unsigned>(InterlockedIncrement(&sequence));
         size_t len = std::strlen(folder);
         const char* sep = (len && folder[len - 1] != '\\' && folder[len - 1] != '/') ? "\\" : "";
-        int w = std::snprintf(out, size, "%s%sorth%05lu_%u.tmp", folder, sep,
-                              static_cast<unsigned long>(GetCurrentProcessId() % 100000UL), n);
+        // The whole process id: the name tells whose the file is (removeStaleTemporaryFiles).
+        int w = std::snprintf(out, size, "%s%sorth%lu_%u.tmp", folder, sep,
+                              static_cast<unsigned long>(GetCurrentProcessId()), n);
         if (w < 0 || static_cast<size_t>(w) >= size) return false;
         if (!fileExists(out)) return true;
     }

@@ -383,7 +383,10 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_SuggestLikely(int16_t sid, const char
     }
     const uint32_t options = f.options;
     f.leave();
+    char straight[kWordBufferSize];
     const char* w = word ? word : "";
+    const bool curly = straightenApostrophes(w, straight);
+    if (curly) w = straight;
     const bool made = suggestLikely(w, depth, lexicons, options, maximum, list);
     if (made) {
         restoreCaseAndEnding(w, options, lexicons, list);
@@ -406,6 +409,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_SuggestLikely(int16_t sid, const char
         return ORTH_OUT_OF_MEMORY_ERR;
     }
     if (list.count > maximum) list.count = maximum;
+    if (curly) curlApostrophes(list);
     const int16_t r = copySuggestions(list, "ORTH_SuggestLikely", suggestions, size, scores);
     release(list.entries);
     return r;

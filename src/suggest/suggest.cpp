@@ -185,6 +185,20 @@ void restoreCaseAndEnding(const char* word, uint32_t options, const LexiconList&
     s.finish();
 }
 
+bool straightenApostrophes(const char* word, char* straight) {
+    const size_t length = strnlen(word, kWordBufferSize - 1);
+    if (!std::memchr(word, '\x92', length) || std::memchr(word, '\'', length)) return false;
+    for (size_t i = 0; i < length; ++i) straight[i] = word[i] == '\x92' ? '\'' : word[i];
+    straight[length] = '\0';
+    return true;
+}
+
+void curlApostrophes(SuggestionList& list) {
+    for (int32_t i = 0; i < list.count; ++i)
+        for (char* p = list.entries[i].word; *p; ++p)
+            if (*p == '\'') *p = '\x92';
+}
+
 int16_t copySuggestions(const SuggestionList& list, const char* caller, char* suggestions, int32_t size,
                         int16_t* scores) {
     int32_t total = 0;
@@ -225,10 +239,14 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_Suggest(int16_t sid, const char* word
     }
     const uint32_t options = f.options;
     f.leave();
-    const char* w = word ? word : "";
-    suggestCandidates(w, depth, lexicons, options, list);
-    restoreCaseAndEnding(w, options, lexicons, list);
+    char straight[kWordBufferSize];
+    const char* asked = word ? word : "";
+    const bool curly = straightenApostrophes(asked, straight);
+    if (curly) asked = straight;
+    suggestCandidates(asked, depth, lexicons, options, list);
+    restoreCaseAndEnding(asked, options, lexicons, list);
     releaseLexiconList(lexicons);
+    if (curly) curlApostrophes(list);
     const int16_t r = copySuggestions(list, "ORTH_Suggest", suggestions, size, scores);
     release(list.entries);
     return r;

@@ -21,7 +21,7 @@ step() {
 }
 
 step "cmake --install" cmake --install "$build" --prefix "$prefix"
-for f in include/orth.h bin/orth share/orth/ortham2.clx share/orth/ortham.tlx; do
+for f in include/orth.h bin/orth share/orth/ortham2.clx share/orth/ortham.tlx share/man/man1/orth.1; do
   step "installed $f" test -f "$prefix/$f"
 done
 # The library, the pkg-config file and the package config lie in the lib folder of the prefix

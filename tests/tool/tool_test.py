@@ -108,10 +108,20 @@ class Check(ToolCase):
                 r = self.check("--list", *args, stdin=b"zzq zzq cat\n\nzzq\n")
                 self.assertEqual((r.returncode, r.stdout), (1, b"zzq\nzzq\nzzq\n"))
 
-    def test_characters_outside_windows_1252_do_not_make_false_reports(self):
-        # Ł is not in Windows-1252: the word around it is left alone, the rest is checked.
-        r = self.check("--list", stdin="Łódź teh cat\n".encode())
-        self.assertEqual(r.stdout.decode(), "teh\n")
+    def test_a_typographic_apostrophe_is_an_apostrophe(self):
+        # don't is in the dictionary; don’t is found there, and its suggestions keep the ’.
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--suggestions", "1",
+                      stdin="don’t dom’t\n".encode())
+        self.assertEqual(r.stdout.decode(), "<stdin>:1:7: dom’t: misspelled (suggestions: don’t)\n")
+
+    def test_words_with_characters_outside_windows_1252_are_reported_whole(self):
+        # Ł, ř and ź are not in Windows-1252: the words that hold them cannot be in the
+        # dictionary, so they are reported whole, in their place; a symbol the code page lacks
+        # parts words as any punctuation does.
+        r = self.check("--json", stdin="Łódź teh Dvořák cat → café.\n".encode())
+        self.assertEqual([(p["word"], p["column"], p["kinds"]) for p in json.loads(r.stdout)],
+                         [("Łódź", 1, ["misspelled"]), ("teh", 6, ["misspelled"]), ("Dvořák", 10, ["misspelled"])])
+        self.assertEqual(self.check("--list", stdin="Łask cat\n".encode()).stdout.decode(), "Łask\n")
 
     def test_json_parses_and_carries_positions(self):
         r = self.check("--json", self.write("text.txt", TEXT))
@@ -123,7 +133,8 @@ class Check(ToolCase):
         # The byte offset counts the UTF-8 bytes and the CR of the line before.
         self.assertEqual(TEXT.encode()[wrds["offset"]:wrds["offset"] + 4], b"wrds")
         self.assertEqual(problems[3]["kinds"], ["doubled word"])
-        self.assertEqual((problems[4]["kinds"], problems[4]["replacement"]), (["misspelled", "capitalisation"], "London"))
+        # The kinds are those the text format shows: a capitalisation error is not also misspelled.
+        self.assertEqual((problems[4]["kinds"], problems[4]["replacement"]), (["capitalisation"], "London"))
         clean = self.check("--json", stdin=b"the cat\n")
         self.assertEqual((clean.returncode, json.loads(clean.stdout)), (0, []))
 
@@ -207,18 +218,97 @@ class Check(ToolCase):
         long_line = "a cat " * 50000 + "zzq teh\nwrds cat\n"
         self.assertEqual([(p["word"], p["line"], p["column"], p["offset"]) for p in found(long_line)],
                          [("zzq", 1, 300001, 300000), ("teh", 1, 300005, 300004), ("wrds", 2, 1, 300008)])
-        # A fault far into the input still means that nothing of it is reported.
-        bad = text.encode() + b"ok\nab \xc3\x28\n"
-        self.assertOneError(self.check(stdin=bad), "<stdin>:%d:4" % (line + 2), "invalid UTF-8")
-        self.assertOneError(self.check(stdin=bad + b"nul \x00\n"), "binary")
+        # What is found is printed as it is found: a byte that is not UTF-8 far into the input
+        # is read as Windows-1252 with one warning, and a NUL there ends the check at it, with
+        # what came before it reported.
+        bad = text.encode() + b"ok\nab \xc3\x28 cd \xe9t\xe9\n"
+        r = self.check("--list", stdin=bad)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stdout.decode().split()[-4:], ["ok", "ab", "cd", "été"])  # Ã: one letter
+        self.assertEqual(r.stderr.decode().splitlines(),
+                         ["orth: <stdin>:%d:4: not UTF-8; read as Windows-1252 (--encoding forces one)" % (line + 2)])
+        r = self.check("--list", stdin=text.encode() + b"teh \x00 zzq\n")
+        self.assertEqual(r.returncode, 2)
+        self.assertEqual(r.stdout.decode().split()[-2:], ["wrds", "teh"])
+        self.assertIn(b"NUL byte", r.stderr)
 
     def test_flags_map_onto_option_bits(self):
         text = "the the London LONDON\n"
         self.assertEqual(self.check("--list", stdin=b"Teh cat\n").stdout, b"Teh\n")
         self.assertEqual(self.check("--ignore-capped", "--list", stdin=b"Teh cat\n").stdout, b"")
         self.assertEqual(self.check("--no-doubled", stdin=text.encode()).returncode, 0)
-        self.assertEqual(self.check("--markup", stdin=b"<b>the</b> &nbsp; cat\n").returncode, 0)
-        self.assertEqual(self.check(stdin=b"<b>the</b> cat\n").returncode, 1)
+        self.assertEqual(self.check("--markup", stdin=b"<em>the</em> &nbsp; cat\n").returncode, 0)
+        self.assertEqual(self.check(stdin=b"<em>the</em> cat\n").returncode, 1)
+        # Words with digits and domain names pass unless asked for; so do a single letter and
+        # an abbreviation of one- and two-letter parts.
+        text = b"Win95 2nd example.org x U.S. e.g. a.m. zzq\n"
+        self.assertEqual(self.check("--list", stdin=text).stdout, b"zzq\n")
+        self.assertEqual(self.check("--list", "--no-ignore-mixed-digits", "--no-ignore-domains", stdin=text).stdout,
+                         b"Win95\n2nd\nexample.org\nzzq\n")
+
+
+class Encodings(ToolCase):
+    def test_any_encoding_is_read(self):
+        # The default reads UTF-8 and takes what is not as Windows-1252, with one warning per
+        # file; --encoding forces one.
+        utf8, latin1 = "café teh naïve\n".encode(), "café teh naïve\n".encode("latin-1")
+        cases = [([], utf8, ["teh"], 0),
+                 ([], latin1, ["teh"], 1),
+                 ([], b"caf\xc3\xa9 teh na\xefve\nna\xefve\n", ["teh"], 1),
+                 (["--encoding", "latin1"], latin1, ["teh"], 0),
+                 (["--encoding=cp1252"], utf8, ["cafÃ", "teh", "naÃ", "ve"], 0)]  # © and ¯ part words
+        for args, data, words, warnings in cases:
+            with self.subTest(args=args, data=data):
+                r = self.check("--list", *args, self.write("in.txt", data))
+                self.assertEqual(r.stdout.decode().split(), words)
+                self.assertEqual(len(r.stderr.decode().splitlines()), warnings, r.stderr)
+        self.assertOneError(self.check("--encoding", "koi8"), "--encoding")
+
+class Modes(ToolCase):
+    # (file name, text, the words reported): what is not prose in each kind of document is not
+    # checked, the mode coming from the file's extension; addresses are skipped in every mode.
+    CASES = [
+        ("doc.md", "# zzq\n\nthe `qqx` cat [zzw](http://qqx.org/qqy) <qqx@qqy.org> and <b class=\"qqx\">zzv</b>\n"
+                   "\n```\nqqx\n```\n\n    qqx qqy\n\n* a `qqx` ![zzu](qqx.png)\n", ["zzq", "zzw", "and", "zzv", "zzu"]),
+        ("page.html", "<p class=\"qqx\" title='qqy'>zzq &qqx; the</p><!-- qqx\nqqy --><script>qqx < qqy</script>\n"
+                      "<style>qqx{}</style> zzw <br/>zzv\n", ["zzq", "zzw", "zzv"]),
+        ("paper.tex", "\\qqx{zzq} \\cite{qqx} $qqx$ \\begin{equation}qqx\\end{equation} % qqx\n"
+                      "\\label{qqx} zzw \\verb|qqx| \\[ qqy \\] \\usepackage[qqx]{qqy} 50\\% zzv\n", ["zzq", "zzw", "zzv"]),
+        ("mail.eml", "From: qqx <qqx@qqy.org>\nSubject: zzq\nX-Qqx: qqx\n  qqy\n\nzzw\n> qqx\n  > qqy\nzzv\n"
+                     "\nFrom qqx Thu Feb 23 1995\nFrom: qqx\nSubject: zzu\n\nthe zzt\n",  # a mailbox's next message
+         ["zzq", "zzw", "zzv", "zzu", "zzt"]),
+        ("notes.txt", "see http://qqx.org/qqy, ~/qqx/qqy, C:\\qqx\\qqy (qqx@qqy.org) www.qqx.com cat/zzq "
+                      "docs/qqx.md src/qqx/qqy zzw\n", ["see", "zzq", "zzw"]),
+    ]
+
+    def test_each_kind_of_document_checks_its_prose(self):
+        for name, text, words in self.CASES:
+            with self.subTest(name=name):
+                r = self.check("--list", self.write(name, text))
+                self.assertEqual(r.stdout.decode().split(), words, r.stderr)
+        # --mode overrides the extension, and names the mode for standard input.
+        r = self.check("--list", "--mode", "text", self.write("doc.md", "the `qqx` cat\n"))
+        self.assertEqual(r.stdout, b"qqx\n")
+        r = self.check("--list", "--mode", "markdown", stdin=b"the `qqx` cat\n")
+        self.assertEqual((r.returncode, r.stdout), (0, b""))
+        self.assertOneError(self.check("--mode", "rtf"), "--mode")
+
+    def test_bad_input_stays_safe_in_every_mode(self):
+        # Whatever the input, every mode finishes, reports what it can and keeps its positions.
+        inputs = [b"\xff\xfe zzq \xc3\n", b"zzq " + b"a" * (1 << 20) + b" zzw\n", b"zzq\n```\nqqx\n" * 1000,
+                  b"zzq \\label" + b"{" * 10000 + b"qqx" + b"}" * 5000 + b" zzw\n", b"zzq <" * 10000 + b"\n",
+                  b"zzq $" + b"qqx " * 10000 + b"\n", b"[" * 10000 + b"zzq" + b"](" * 10000 + b"\n"]
+        for mode in ("text", "markdown", "html", "tex", "email"):
+            for data in inputs:
+                with self.subTest(mode=mode, data=data[:20]):
+                    r = self.check("--json", "--mode", mode, stdin=data)
+                    self.assertIn(r.returncode, (0, 1), r.stderr[-300:])
+                    for p in json.loads(r.stdout):
+                        self.assertTrue(data[p["offset"]:].startswith(p["word"].encode("utf-8")) or
+                                        p["word"] in ("\ufffd",) or not p["word"].isascii(), p)
+                    if mode == "text":
+                        self.assertIn("zzq", [p["word"] for p in json.loads(r.stdout)])
+            self.assertOneError(self.check("--mode", mode, stdin=b"zzq\x00 qqx\n"), "binary")
 
 
 class PersonalDictionary(ToolCase):
@@ -250,6 +340,81 @@ class PersonalDictionary(ToolCase):
         self.assertOneError(self.orth("lex", self.path("absent.tlx"), "list"), "absent.tlx")
         self.assertOneError(self.orth("lex", p, "add", "--action", "q", "x"), "q")
         self.assertOneError(self.orth("lex", p, "add", "Łódź"), "Łódź")
+
+
+    def test_personal_dictionary_in_the_config_folder_and_several_at_once(self):
+        # New words go to $XDG_CONFIG_HOME/orth/personal.tlx, created at the first word; two
+        # --personal are both used, and the first takes new words; --wordlist adds a plain list.
+        config = self.path("config")
+        env = dict(self.env, XDG_CONFIG_HOME=config)
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), stdin=b"*zorp\n#\n", env=env)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        mine = os.path.join(config, "orth", "personal.tlx")
+        self.assertIn(b"\nzorp\t", self.read(mine))
+        self.assertEqual(self.orth("check", "--dict", self.path("tiny.clx"), stdin=b"zorp\n", env=env).returncode, 0)
+        shared = self.path("shared.tlx")
+        self.assertEqual(self.orth("lex", shared, "add", "blip").returncode, 0)
+        both = ["--personal", mine, "--personal", shared]
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--list", *both, stdin=b"zorp blip zzq\n", env=env)
+        self.assertEqual(r.stdout, b"zzq\n")
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), *both, stdin=b"*wibble\n#\n", env=env)
+        self.assertIn(b"\nwibble\t", self.read(mine))
+        self.assertNotIn(b"wibble", self.read(shared))
+        self.assertOneError(self.orth("check", "--personal", mine, "--personal", self.path("none.tlx"), stdin=b"x\n"),
+                            "none.tlx")
+        words = self.write("words.lst", "# project words\ncrème\n  zzq  \nŁódź\n")
+        r = self.check("--list", "--wordlist", words, stdin="crème zzq qqz\n".encode())
+        self.assertEqual(r.stdout, b"qqz\n")
+
+
+class LexFiles(ToolCase):
+    def test_only_a_user_dictionary_is_opened(self):
+        # (name, contents, a user dictionary?). Every other file would be read as a word list
+        # and rewritten as one by the add: it is refused and left byte for byte.
+        cases = [
+            ("README.md", "# orth\n\nA spelling checker.\nSee the docs.\n", False),
+            ("short.txt", "# Notes\nbuy milk\n", False),
+            ("binary.dat", bytes(range(256)) * 40, False),
+            ("long.txt", "x" * 200 + "\n", False),
+            ("actions.tlx", "#LID 24941\r\ncat\tq\r\n", False),
+            ("headed.tlx", "#LID 24941\r\nNew York\ti\r\nteh\tathe\r\n", True),
+            ("plain.tlx", "apple\npear\n", True),
+            ("odd-header.tlx", "# my words\r\ncat\r\n", True),
+            ("empty.tlx", "", True),
+        ]
+        for name, contents, user in cases:
+            with self.subTest(name=name):
+                f = self.write(name, contents)
+                before = self.read(f)
+                r = self.orth("lex", f, "add", "zorp")
+                if user:
+                    self.assertEqual(r.returncode, 0, r.stderr)
+                    self.assertIn(b"zorp", self.read(f))
+                else:
+                    self.assertOneError(r, name, "not a user dictionary")
+                    self.assertEqual(self.read(f), before)
+                    self.assertOneError(self.orth("lex", f, "list"), name, "not a user dictionary")
+        self.assertOneError(self.orth("lex", self.path("tiny.clx"), "add", "zorp"), "compressed")
+
+    def test_words_the_file_cannot_hold_are_refused(self):
+        p = self.path("mine.tlx")
+        self.assertEqual(self.orth("lex", p, "add", "cat").returncode, 0)
+        before = self.read(p)
+        cases = [
+            (["#hashtag"], "#hashtag"),
+            (["te\th"], "te\\th"),
+            (["te\rh"], "te\\rh"),
+            (["te\nh"], "te\\nh"),
+            (["--action", "auto", "--other", "th\te", "teh"], "teh"),
+            (["--action", "auto", "--other", "th\ne", "teh"], "teh"),
+        ]
+        for args, shown in cases:
+            with self.subTest(args=args):
+                self.assertOneError(self.orth("lex", p, "add", *args), shown, "invalid word")
+                self.assertEqual(self.read(p), before)
+        # An other word may begin with '#': behind the action byte the line holds it as it is.
+        self.assertEqual(self.orth("lex", p, "add", "--action", "auto", "--other", "#tag", "tag").returncode, 0)
+        self.assertEqual(self.orth("lex", p, "list").stdout.decode(), "cat\ti\ntag\ta\t#tag\n")
 
 
 class Pipe(ToolCase):
@@ -307,11 +472,32 @@ class Pipe(ToolCase):
         r = self.orth("-a", "--dict", self.path("tiny.clx"), "--suggestions", "0", stdin="cät\n".encode())
         self.assertEqual(r.stdout.decode("utf-8"), vv.stdout.decode() + "# cät 0\n\n")
 
-    def test_invalid_line_is_answered_and_reported(self):
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), stdin=b"\xff\xfe\nthe\n")
-        self.assertEqual(r.returncode, 0)
-        self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
-        self.assertIn(b"line 1: invalid UTF-8", r.stderr)
+    def test_each_line_is_answered_in_its_own_encoding(self):
+        # An editor that does not know this checker sends Latin-1: a line that is not UTF-8 is
+        # read as Latin-1 and answered in it, offsets in characters either way; a word with a
+        # letter Windows-1252 lacks is misspelled, whole.
+        session = ("café teh naïve\n".encode("latin-1") + "^café cät Dvořák\n".encode() +
+                   "^naïve cät\n".encode("latin-1") + b"\xff\xfe\n")
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "-B", "-C", "-m", "-d", self.path("tiny.clx"),
+                      "--encoding=utf-8", "--suggestions", "1", stdin=session)
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        self.assertEqual(r.stdout.split(b"\n", 1)[1],
+                         "*\n& teh 1 5: the\n*\n\n".encode("latin-1") +
+                         "*\n& cät 1 6: cat\n# Dvořák 10\n\n".encode() +
+                         "*\n& cät 1 7: cat\n\n".encode("latin-1") +
+                         "# ÿþ 0\n\n".encode("latin-1"))
+
+    def test_list_mode_as_editors_call_it(self):
+        # orth -l: standard input to the misspelled words, each in the bytes it came in, with
+        # the flags editors pass to other checkers accepted; -t skips TeX.
+        text = "café teh \\emph{naïve} zzq $x^2 qqz$\n"
+        for encoding in ("utf-8", "latin-1"):
+            with self.subTest(encoding=encoding):
+                r = self.orth("-l", "-d", self.path("tiny.clx"), "-B", "-t", "--encoding=utf-8",
+                              stdin=text.encode(encoding))
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (0, b"teh\nzzq\n", b""))
+                r = self.orth("-l", "-d", self.path("tiny.clx"), stdin="cät Łódź\n".encode())
+                self.assertEqual(r.stdout, "cät\nŁódź\n".encode())
 
     def test_a_nul_byte_is_an_invalid_byte_and_every_line_is_answered(self):
         # (input, answers after the banner, lines reported on stderr); --suggestions 0 keeps
@@ -323,6 +509,9 @@ class Pipe(ToolCase):
             # The added word's line is refused whole: neither "zz" nor the next line's text
             # reaches the dictionary.
             (b"*zz\x00\nthe\n#\nzz the\n", "\n*\n\n# zz 0\n*\n\n", [1]),
+            # A TAB would make the word an entry with an action: the dictionary refuses it,
+            # so no automatic change teh -> the appears.
+            (b"*teh\tathe\n#\nteh\n", "# teh 0\n\n", []),
         ]
         for data, answers, reported in cases:
             with self.subTest(data=data):
@@ -332,7 +521,7 @@ class Pipe(ToolCase):
                 self.assertEqual(r.returncode, 0, r.stderr)
                 self.assertEqual(r.stdout.decode().split("\n", 1)[1], answers)
                 self.assertEqual(re.findall(r"line (\d+): NUL byte", r.stderr.decode()), [str(n) for n in reported])
-                self.assertFalse(os.path.exists(p) and b"zz" in self.read(p))
+                self.assertFalse(os.path.exists(p) and (b"zz" in self.read(p) or b"teh" in self.read(p)))
 
 
 class BadInput(ToolCase):
@@ -341,8 +530,8 @@ class BadInput(ToolCase):
         os.mkdir(self.path("folder"))
         self.assertOneError(self.check(self.path("folder")), "folder", "directory")
         self.assertOneError(self.check(self.write("bin.dat", b"ab\x00\x01cd teh")), "bin.dat", "binary")
-        self.assertOneError(self.check(self.write("bad.txt", b"ok teh\nab \xc3\x28 cd\n")), "bad.txt:2:4",
-                            "invalid UTF-8")
+        self.assertOneError(self.check("--encoding", "utf-8", self.write("bad.txt", b"\xc3ok teh\n")), "bad.txt:1:1",
+                            "invalid UTF-8", "not checked")
         self.assertOneError(self.orth("check", "--dict", "zz", stdin=b"x\n"), "zz", "not found")
         self.assertOneError(self.orth("check", "--dict", self.path("no.clx"), stdin=b"x\n"), "no.clx")
         self.assertOneError(self.orth("check", "--dict", self.write("fake.clx", "not a lexicon\n"), stdin=b"x\n"),
@@ -357,6 +546,29 @@ class BadInput(ToolCase):
         r = self.check(self.path("missing.txt"), good)
         self.assertEqual(r.returncode, 2)
         self.assertEqual(r.stdout.decode(), good + ":1:1: teh: misspelled\n")
+
+
+class SmallThings(ToolCase):
+    def test_small_things(self):
+        self.assertIn(b"usage: orth version", self.orth("version", "--help").stdout)
+        # A word longer than the engine takes is one word, reported once.
+        long_word = "a" * 100
+        r = self.check("--json", stdin=("cat " + long_word + " teh\n").encode())
+        self.assertEqual([(p["word"], p["column"]) for p in json.loads(r.stdout)], [(long_word, 5), ("teh", 106)])
+        # JSON stays valid UTF-8 whatever bytes a file's name holds.
+        name = os.path.join(os.fsencode(self.dir), b"caf\xe9.txt")
+        with open(name, "wb") as f:
+            f.write(b"teh\n")
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--json", os.fsdecode(name))
+        self.assertTrue(json.loads(r.stdout.decode("utf-8"))[0]["file"].endswith("caf\ufffd.txt"))
+        # compress without -o says what it wrote and does not write over it again.
+        self.assertEqual(self.orth("compress", self.path("words.txt")).stderr, b"orth: wrote ortham2.clx\n")
+        self.assertOneError(self.orth("compress", self.path("words.txt")), "ortham2.clx exists")
+
+    def test_vim_columns_count_bytes(self):
+        r = self.check("--format", "vim", stdin="naïve café teh\n".encode())
+        self.assertEqual(r.stdout.decode(), "<stdin>:1:14: teh: misspelled\n")
+        self.assertOneError(self.check("--format", "xml"), "--format")
 
 
 class Compress(ToolCase):
@@ -410,6 +622,14 @@ class Compress(ToolCase):
         self.assertEqual(self.orth("check", "--dict", self.path("p.clx"), stdin=b"zorp\n").returncode, 0)
         self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
                             "b.txt:2", "invalid UTF-8")
+        # Œ, œ, Š, š, Ž, ž and Ÿ are letters with their cases: the compressor takes them and the
+        # reader finds the words in every case.
+        r = self.orth("compress", "-o", self.path("l.clx"), self.write("l.txt", "cœur\nŽižek\nŠtúr\n"))
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        r = self.orth("check", "--dict", self.path("l.clx"), "--json", "--suggestions", "0",
+                      stdin="cœur Cœur CŒUR Žižek ŽIŽEK žižek ŠTÚR\n".encode())
+        self.assertEqual([(p["word"], p["kinds"], p["replacement"]) for p in json.loads(r.stdout)],
+                         [("žižek", ["capitalisation"], "Žižek")])
         # A list without a word (empty, comments only, or only words left out) gives no
         # dictionary, rather than one that would not open.
         for name, text in (("empty.txt", b""), ("comments.txt", b"# words\n\n"), ("none.txt", "Łódź\n".encode())):
@@ -443,6 +663,7 @@ class Dictionaries(ToolCase):
         # A profile brings its option defaults, which flags still override: French splits
         # contracted words, German accepts two words run together.
         for args, text, expected in ((["--dict", "fr"], "l'homme est ici\n", b""),
+                                     (["--dict", "fr"], "Le cœur de l’œuvre, chefs-d’œuvre et sœurs.\n", b""),
                                      (["--dict", "fr", "--no-split-contracted"], "l'homme est ici\n", b"l'homme\n"),
                                      (["--dict", "ge"], "Baumgrün\n", b""),
                                      (["--dict", "ge", "--no-split-words"], "Baumgrün\n", "Baumgrün\n".encode())):
@@ -467,6 +688,27 @@ class Dictionaries(ToolCase):
             self.assertTrue(lines[p["line"] - 1][p["column"] - 1:].startswith(p["word"]), p)
             if p["kinds"] == ["misspelled"]:
                 self.assertNotIn(p["word"], known, p)
+
+    def test_dictionaries_by_the_names_people_use(self):
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        listed = self.orth("dicts", env=env)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        rows = {line.split()[0]: line.split() for line in listed.stdout.decode().splitlines()}
+        self.assertIn("am", rows)
+        self.assertTrue(rows["am"][-1].endswith("ortham2.clx") and int(rows["am"][-3]) > 100000, rows["am"])
+        names = {"en_US": "am", "en-us": "am", "en-GB": "br", "de": "ge", "de_DE": "ge", "de_AT": "ge", "fr_FR": "fr",
+                 "es": "sp", "es_MX": "sp", "pt_BR": "pb", "pt": "po", "nl": "du", "sv": "sw", "da": "da", "nb": "nb",
+                 "nn": "no", "no_NO": "nb", "it": "it", "ca": "sc", "ge": "ge"}
+        for name, code in names.items():
+            if code not in rows:
+                continue  # built where all dictionaries are
+            with self.subTest(name=name):
+                r = self.orth("check", "--list", "--dict", name, stdin=b"zzqx\n", env=env)
+                self.assertEqual((r.returncode, r.stdout, r.stderr), (1, b"zzqx\n", b""))
+        self.assertOneError(self.orth("check", "--dict", "xx_YY", stdin=b"x\n", env=env), "xx_YY", "not found")
+        # A --dict naming a file here is that file, with or without "./".
+        for name in ("tiny.clx", "./tiny.clx"):
+            self.assertEqual(self.orth("check", "--list", "--dict", name, stdin=b"cat\n").returncode, 0)
 
     def test_dictionaries_by_name_by_path_and_in_order(self):
         # The tiny list stands in for American English in a folder of its own: --dict-dir is

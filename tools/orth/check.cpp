@@ -1,25 +1,40 @@
 // orth check: every problem of the named files (or stdin) as FILE:LINE:COL, a plain word list
-// (--list), or JSON (--json).
+// (--list), JSON (--json), or with byte columns for Vim and other editors (--format vim).
+//
+// A file is read and checked a piece at a time and what is found is printed as it is found, so
+// that time grows with the input and memory does not, whatever its line lengths.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "cli.h"
+#include "filters.h"
 
 namespace cli {
 namespace {
 
 const char* const kCheckHelp =
     "usage: orth check [OPTIONS] [FILE...]\n"
-    "Checks the spelling of UTF-8 text files (stdin when no file is named, or for \"-\") and\n"
-    "prints every problem as FILE:LINE:COLUMN: WORD: KIND, with the first suggestions.\n"
+    "Checks the spelling of text files (stdin when no file is named, or for \"-\") and prints\n"
+    "every problem as FILE:LINE:COLUMN: WORD: KIND, with the first suggestions.\n"
     "Exit status: 0 when nothing was found, 1 when problems were found, 2 on errors.\n"
     "\n"
+    "Input:\n"
+    "  --encoding NAME         auto, utf-8, cp1252 or latin1 [auto: UTF-8, and bytes that\n"
+    "                          are not UTF-8 read as Windows-1252, with one warning a file]\n"
+    "  --mode NAME             text, markdown, html, tex or email [from the file's extension:\n"
+    "                          .md .html .htm .xml .tex .eml ...; text for stdin]. URLs,\n"
+    "                          e-mail addresses and file paths are skipped in every mode\n"
     "Output:\n"
-    "  --list                  print only the misspelled words, one per line\n"
+    "  --list, -l              print only the misspelled words, one per line\n"
     "  --json                  print a JSON array of the problems: file, line, column,\n"
     "                          offset (in bytes), word, kinds, replacement, suggestions\n"
+    "  --format NAME           text, list, json, or vim: FILE:LINE:COLUMN: with the column\n"
+    "                          counted in bytes, as Vim's quickfix list and most editors'\n"
+    "                          problem matchers count\n"
     "  --suggestions N         suggestions per misspelled word [3; 0 for none]\n"
     "  --depth N               suggestion depth, 1 to 100 [50]\n"
     "\n";
@@ -42,12 +57,20 @@ constexpr Kind kKinds[] = {
 constexpr int kWithReplacement =
     ORTH_CHECK_AUTO_CHANGE | ORTH_CHECK_CONDITIONAL_CHANGE | ORTH_CHECK_CAPITALIZATION | ORTH_CHECK_MIXED_CASE;
 
-enum class Format { Text, List, Json };
+// The kinds a problem is shown with. The engine marks a capitalisation error misspelled as
+// well; said once is enough, and every format says the same.
+int shownKinds(int r) { return (r & ORTH_CHECK_CAPITALIZATION) ? r & ~ORTH_CHECK_MISSPELLED : r; }
+
+enum class Format { Text, List, Json, Vim };
 
 struct Settings {
     Format format = Format::Text;
     long suggestions = 3;
     long depth = 50;
+    Encoding encoding = Encoding::Auto;
+    std::optional<Mode> mode;  // from each file's extension when not given
+    bool ownBytes = false;     // a list shows each word in the bytes it came in (orth -l),
+                               // and bytes that are not UTF-8 are expected, not warned of
 };
 
 // Output goes through one large buffer; a check of a big file writes many small lines.
@@ -89,6 +112,121 @@ void putJsonString(std::string& out, std::string_view s) {
     out += '"';
 }
 
+// One problem found, with the walker standing at it.
+struct Problem {
+    int kinds;
+    std::string_view shown;   // the word as the input has it (UTF-8)
+    const char* word;         // as the engine has it (1252), for the suggestions
+    const char* replacement;  // 1252
+    bool suggestable;
+};
+
+// Prints problems in the chosen format as they are found.
+class Reporter {
+public:
+    Reporter(Session& session, const Settings& settings, Out& out) : session_(session), settings_(settings), out_(out) {
+        if (settings_.format == Format::Json) out_.put("[");
+    }
+    ~Reporter() {
+        if (settings_.format == Format::Json) out_.put(firstJson_ ? "]\n" : "\n]\n");
+    }
+    void flush() { out_.flush(); }
+    void startFile(const std::string& name) {
+        name_ = name;
+        jsonName_.clear();
+        putJsonString(jsonName_, validUtf8(name));  // a file name may be any bytes
+    }
+    // Returns 0, or the engine's error for the suggestions.
+    int report(const Walker& at, const Problem& p) {
+        if (settings_.format == Format::List) {
+            line_.assign(p.shown);  // ownBytes: the shown text is the input's own
+            line_ += '\n';
+            out_.put(line_);
+            return 0;
+        }
+        const std::string replacement = (p.kinds & kWithReplacement) ? toUtf8(p.replacement) : std::string();
+        suggestions_.clear();
+        if (p.suggestable && (p.kinds & ORTH_CHECK_MISSPELLED) && !(p.kinds & ORTH_CHECK_CAPITALIZATION) &&
+            settings_.suggestions > 0) {
+            const int e = suggest(session_.id(), p.word, static_cast<int>(settings_.depth),
+                                  static_cast<int>(settings_.suggestions), suggestions_);
+            if (e < 0) return e;
+        }
+        line_.clear();
+        if (settings_.format == Format::Json) {
+            json(at, p, replacement);
+        } else {
+            text(at, p, replacement);
+        }
+        out_.put(line_);
+        return 0;
+    }
+
+private:
+    void json(const Walker& at, const Problem& p, const std::string& replacement) {
+        line_ += firstJson_ ? "\n  {" : ",\n  {";
+        firstJson_ = false;
+        line_ += "\"file\": " + jsonName_ + ", \"line\": " + std::to_string(at.line()) +
+                 ", \"column\": " + std::to_string(at.column()) + ", \"offset\": " + std::to_string(at.offset()) +
+                 ", \"word\": ";
+        putJsonString(line_, p.shown);
+        line_ += ", \"kinds\": [";
+        bool first = true;
+        for (const Kind& k : kKinds) {
+            if (!(shownKinds(p.kinds) & k.bit)) continue;
+            line_ += first ? "" : ", ";
+            first = false;
+            putJsonString(line_, k.name);
+        }
+        line_ += "], \"replacement\": ";
+        if (p.kinds & kWithReplacement) {
+            putJsonString(line_, replacement);
+        } else {
+            line_ += "null";
+        }
+        line_ += ", \"suggestions\": [";
+        for (size_t i = 0; i < suggestions_.size(); ++i) {
+            if (i) line_ += ", ";
+            putJsonString(line_, toUtf8(suggestions_[i].word));
+        }
+        line_ += "]}";
+    }
+
+    void text(const Walker& at, const Problem& p, const std::string& replacement) {
+        const size_t column = settings_.format == Format::Vim ? at.byteColumn() : at.column();
+        line_ += name_ + ":" + std::to_string(at.line()) + ":" + std::to_string(column) + ": ";
+        line_ += p.shown;
+        line_ += ": ";
+        bool first = true;
+        for (const Kind& k : kKinds) {
+            if (!(shownKinds(p.kinds) & k.bit)) continue;
+            line_ += first ? "" : ", ";
+            first = false;
+            line_ += k.name;
+        }
+        if ((p.kinds & kWithReplacement) && !replacement.empty() && replacement != p.shown)
+            line_ += " -> " + replacement;
+        if (!suggestions_.empty()) {
+            line_ += " (suggestions: ";
+            for (size_t i = 0; i < suggestions_.size(); ++i) {
+                if (i) line_ += ", ";
+                appendUtf8(line_, suggestions_[i].word);
+            }
+            line_ += ")";
+        }
+        line_ += '\n';
+    }
+
+    Session& session_;
+    const Settings& settings_;
+    Out& out_;
+    std::string name_, jsonName_, line_;
+    std::vector<Suggestion> suggestions_;
+    bool firstJson_ = true;
+};
+
+// ---- the text between the engine's calls ------------------------------------------------------
+
 // The engine calls a word doubled when only white space parts it from the same word before,
 // and a blank line is white space too. A file's heading and the paragraph after it ("# orth",
 // blank, "orth is ...") are no slip of the pen, so a repeat across a blank line is not reported.
@@ -114,7 +252,8 @@ constexpr bool asciiAlnum(char c) {
 }
 
 // A byte that no word and no gap between words of the checker is made of: ASCII punctuation
-// other than the apostrophe, the full stop and the hyphen, which words may hold. A table, for
+// other than the apostrophe, the full stop and the hyphen, which words may hold, and the bytes
+// the code page leaves unassigned (what the filters blank, what it cannot hold). A table, for
 // the walk back over a text asks it of byte after byte.
 constexpr std::array<bool, 256> kSeparating = [] {
     std::array<bool, 256> table{};
@@ -122,6 +261,8 @@ constexpr std::array<bool, 256> kSeparating = [] {
         const char c = static_cast<char>(u);
         table[u] = !asciiAlnum(c) && c != '\'' && c != '.' && c != '-';
     }
+    table[static_cast<unsigned char>(kFiller)] = true;
+    table[kUnheld] = true;
     return table;
 }();
 bool separates(char c) { return kSeparating[static_cast<unsigned char>(c)]; }
@@ -129,9 +270,25 @@ bool separates(char c) { return kSeparating[static_cast<unsigned char>(c)]; }
 // The white space of the checker: what may part a word from the same word before it.
 bool gap(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-bool touchesUnheld(const std::string& text, size_t start, size_t length) {
-    auto unheld = [&](size_t i) { return static_cast<unsigned char>(text[i]) == kUnheld; };
-    return (start > 0 && unheld(start - 1)) || (start + length < text.size() && unheld(start + length));
+// What a reader does not take for a misspelling though no dictionary holds it: a single
+// character (a letter standing for itself, an initial, a word of another language's text) and
+// an abbreviation of one- and two-letter parts with its stops (U.S., e.g., a.m., J.R.R.), as
+// the engine keeps them whole.
+bool passesAsProse(const char* word, size_t length) {
+    if (length == 1) return true;
+    size_t run = 0, stops = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (word[i] == '.') {
+            if (run == 0) return false;
+            run = 0;
+            ++stops;
+        } else if (asciiAlnum(word[i]) && !(word[i] >= '0' && word[i] <= '9')) {
+            if (++run > 2) return false;
+        } else {
+            return false;
+        }
+    }
+    return stops > 0;
 }
 
 // The input is read and checked a piece at a time, each piece ending just after a line break
@@ -155,261 +312,385 @@ size_t keepForResume(const std::string& text) {
 }
 
 constexpr size_t kPiece = 1 << 16;
+// A line longer than this is cut after white space within it; a text with none for longer
+// still, anywhere between two characters.
+constexpr size_t kLongLine = 1 << 20;
+constexpr size_t kNoBreak = 1 << 24;
 
-// Checks one input; returns kClean, kProblems or kError. What it finds goes to out only once
-// the whole input has been read: a file that turns out not to be text is not checked at all.
-int checkInput(Session& session, const Settings& settings, const std::string& file, const std::string& name, Out& out,
-               bool& firstJson) {
-    InputFile in;
-    if (!in.open(file)) return kError;
-    const bool firstJsonBefore = firstJson;
-    // Mark-up can run over a line break, and the engine follows it only within one call: then
-    // the input is read whole.
-    const bool markup = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
-    std::string raw;      // read and not yet converted
-    size_t unbroken = 0;  // how many of raw's first bytes are known to hold no line break
-    std::string utf8;     // the original from the walker's position on
-    std::string text;     // the conversion, from character `origin` on
-    std::string held;     // what the input's problems print
-    std::optional<Walker> walker;
-    size_t origin = 0;
-    size_t total = 0;
-    bool nul = false, stop = false;
-    bool badUtf8 = false;
-    size_t badLine = 0, badColumn = 0;
-    int failure = 0;
-    const char* failed = nullptr;
-    auto fill = [&] {
-        const size_t had = raw.size();
-        const size_t n = in.read(raw, kPiece);
-        total += n;
-        if (std::memchr(raw.data() + had, 0, n)) nul = true;
-        if (nul || total > kMaxInput) stop = true;
-    };
+// One input, checked piece by piece.
+class InputCheck {
+public:
+    InputCheck(Session& session, const Settings& settings, Reporter& reporter, const std::string& name)
+        : session_(session), settings_(settings), reporter_(reporter), name_(name) {
+        markup_ = ORTH_GetOption(session.id(), ORTH_IGNORE_HTML_MARKUPS_OPT) > 0;
+        singleByte_ = settings.encoding == Encoding::Cp1252 || settings.encoding == Encoding::Latin1;
+        list_ = settings.format == Format::List;
+    }
 
-    int status = kClean;
-    // The text handed to the engine starts at `base`, and the next call's cursor is `resume`;
-    // both count characters from the start of the input. Every call checks that the cursor lies
-    // within the text it is given, reading the text up to it, so the text starts at a
-    // separating byte before the last reported word: the engine looks back from the cursor only
-    // over that word and the white space before it, and finds the same words. Mark-up could put
-    // that byte inside a tag, so then the text starts at the start of the input.
-    size_t base = 0, resume = 0;
-    size_t swept = 0;  // the start of the word last reported, until base moves on its own
-    char word[64];
-    char replacement[64];
-    std::string line;
-    std::vector<Suggestion> suggestions;
-    bool firstPiece = true;
-    while (!stop) {
-        size_t cut = std::string::npos;
-        while (!stop) {
-            // Only what was read since the last look can hold the break: a long line is not
-            // searched again at every read.
-            if (!markup) {
-                const size_t at = std::string_view(raw).substr(unbroken).rfind('\n');
+    // Returns kClean, kProblems or kError.
+    int run(const std::string& file) {
+        if (!in_.open(file)) return kError;
+        filter_ = makeFilter(settings_.mode ? *settings_.mode : modeForFile(file == "-" ? "" : file));
+        // Mark-up can run over a line break, and the engine follows it only within one call;
+        // a Markdown document is parsed whole: then the input is read whole.
+        whole_ = markup_ || filter_->wholeDocument();
+        size_t cut;
+        while (nextPiece(cut)) {
+            // A forced encoding that fails still has what came before the fault checked.
+            const bool converted = convert(cut);
+            if (!checkPiece() || !converted) break;
+            if (raw_.empty() && in_.ended()) break;
+            dropChecked();
+        }
+        return finish();
+    }
+
+private:
+    // Reads until a piece can be cut off raw_; false when there is nothing (more) to check.
+    bool nextPiece(size_t& cut) {
+        for (;;) {
+            if (stop_) return false;
+            if (!whole_) {
+                // Only what was read since the last look can hold the break: a long line is not
+                // searched again at every read.
+                const size_t at = std::string_view(raw_).substr(unbroken_).rfind('\n');
                 if (at != std::string_view::npos) {
-                    cut = unbroken + at + 1;
-                    break;
+                    cut = unbroken_ + at + 1;
+                    return true;
                 }
+                if (raw_.size() >= kLongLine && (cut = longLineCut()) != 0) return true;
             }
-            unbroken = raw.size();
-            if (in.ended()) {
-                cut = raw.size();
-                break;
+            unbroken_ = raw_.size();
+            if (in_.ended()) {
+                cut = raw_.size();
+                return cut > 0;
             }
             fill();
         }
-        if (stop || cut == 0) break;
-        std::string_view piece(raw.data(), cut);
-        utf8.append(piece);
-        if (walker) {
-            walker->rebase(utf8, 0);
+    }
+
+    // Where a long line may be cut: after its last white space, or failing that anywhere
+    // that is no part of a character; 0 when it must be read on.
+    size_t longLineCut() const {
+        const size_t space = raw_.find_last_of(" \t");
+        if (space != std::string::npos) return space + 1;
+        if (raw_.size() < kNoBreak) return 0;
+        size_t at = raw_.size();
+        while (at > 0 && (static_cast<unsigned char>(raw_[at - 1]) & 0xC0) == 0x80) --at;
+        return at > 1 ? at - 1 : 0;
+    }
+
+    void fill() {
+        const size_t had = raw_.size();
+        const size_t n = in_.read(raw_, kPiece);
+        const void* nul = std::memchr(raw_.data() + had, 0, n);
+        if (!nul) return;
+        // A NUL in what comes first means a binary file, which is not checked; one further on
+        // ends the check there, and what was found before it stands.
+        if (!started_) {
+            binary_ = true;
+            stop_ = true;
+            return;
+        }
+        const size_t at = static_cast<size_t>(static_cast<const char*>(nul) - raw_.data());
+        nulAt_ = total_ + at;
+        raw_.resize(at);
+        in_.close();
+    }
+
+    // Converts the piece raw_[0, cut) onto the end of the text; false when a forced UTF-8
+    // input is not (what came before the fault is still checked).
+    bool convert(size_t cut) {
+        std::string_view piece(raw_.data(), cut);
+        utf8_.append(piece);
+        if (walker_) {
+            walker_->rebase(utf8_, 0);
         } else {
-            walker.emplace(utf8);
+            walker_.emplace(utf8_, singleByte_);
         }
-        size_t bad = 0;
-        const bool bom = firstPiece && piece.substr(0, 3) == "\xEF\xBB\xBF";
-        firstPiece = false;
-        if (!appendCp1252(piece.substr(bom ? 3 : 0), text, &bad)) {
-            // The walker counts characters; text holds the conversion of the valid part.
-            walker->advanceTo(origin + text.size());
-            badUtf8 = true;
-            badLine = walker->line();
-            badColumn = walker->column();
-            stop = true;
-            break;
+        size_t inUtf8 = utf8_.size() - cut;  // where the piece begins in utf8_
+        if (!started_ && !singleByte_ && piece.starts_with("\xEF\xBB\xBF")) {
+            piece.remove_prefix(3);
+            inUtf8 += 3;
         }
-        raw.erase(0, cut);
-        unbroken = raw.size();  // what followed the last break
-        const size_t end = origin + text.size();
-        size_t cursor = resume;
-        // A word list shows no replacement, and the checks find the same problems without one.
-        const bool list = settings.format == Format::List;
+        started_ = true;
+        const size_t from = text_.size();
+        bool ok = true;
+        if (singleByte_) {
+            text_.append(piece);
+            if (settings_.encoding == Encoding::Latin1)
+                for (size_t i = from; i < text_.size(); ++i)
+                    if (static_cast<unsigned char>(text_[i]) >= 0x80 && static_cast<unsigned char>(text_[i]) < 0xA0)
+                        text_[i] = kFiller;  // C1 controls, not the code page's letters
+        } else {
+            size_t bad = std::string::npos, unheld = 0;
+            const bool fallback = settings_.encoding == Encoding::Auto;
+            ok = appendCp1252(piece, text_, &bad, &unheld, fallback);
+            if (!ok || bad != std::string::npos) noteInvalid(inUtf8 + bad, !ok);
+            if (unheld) markUnheldSymbols(text_, from, piece, kFiller);
+        }
+        total_ += cut;
+        raw_.erase(0, cut);
+        unbroken_ = raw_.size();  // what followed the cut
+        filter_->apply(text_, from, piece, singleByte_);
+        blankAddresses(text_, from);
+        return ok;
+    }
+
+    // Tells once per file where the text stops being UTF-8: the line and the byte in it.
+    void noteInvalid(size_t inUtf8, bool fatal) {
+        if ((warned_ || settings_.ownBytes) && !fatal) return;
+        warned_ = true;
+        const size_t at = walker_->position();
+        size_t line = walker_->line(), lineStart = std::string::npos;
+        for (size_t i = at; i < inUtf8; ++i) {
+            if (utf8_[i] == '\n') {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        const size_t column =
+            lineStart == std::string::npos ? walker_->byteColumn() + (inUtf8 - at) : inUtf8 - lineStart + 1;
+        if (fatal) {
+            invalidLine_ = line;
+            invalidColumn_ = column;
+            stop_ = true;
+        } else {
+            reporter_.flush();  // the warning follows what was found before it
+            error("%s:%zu:%zu: not UTF-8; read as Windows-1252 (--encoding forces one)", name_.c_str(), line, column);
+        }
+    }
+
+    // ---- the engine's calls over the text ----
+
+    // Words that hold a character the code page cannot: the engine sees them in parts, or not
+    // at all; the tool reports each whole, as misspelled, in its place among the others.
+    void findUnheldWords(size_t from) {
+        unheldWords_.clear();
+        nextUnheld_ = 0;
+        for (auto [a, b] : cli::unheldWords(text_, from - origin_)) unheldWords_.push_back({origin_ + a, origin_ + b});
+    }
+
+    // Reports the unheld words that begin before `limit`; true when `at` lies within one.
+    bool reportUnheldBefore(size_t limit, size_t at, bool& failed) {
+        bool inside = false;
+        while (nextUnheld_ < unheldWords_.size() && unheldWords_[nextUnheld_].first < limit) {
+            const auto [a, b] = unheldWords_[nextUnheld_];
+            inside = inside || (at >= a && at < b);
+            if (!reportWhole(a, b, ORTH_CHECK_MISSPELLED, "", false)) {
+                failed = true;
+                return inside;
+            }
+            ++nextUnheld_;
+        }
+        // A word the engine found inside the last one reported.
+        if (nextUnheld_ > 0) {
+            const auto [a, b] = unheldWords_[nextUnheld_ - 1];
+            inside = inside || (at >= a && at < b);
+        }
+        return inside;
+    }
+
+    // Reports the characters [a, b) as one word with these kinds.
+    bool reportWhole(size_t a, size_t b, int kinds, const char* replacement, bool suggestable) {
+        status_ = kProblems;
+        walker_->advanceTo(a);
+        const std::string engineWord = text_.substr(a - origin_, std::min<size_t>(b - a, 63));
+        const std::string_view shown = shownText(a, b - a);
+        return report({kinds, shown, engineWord.c_str(), replacement, suggestable});
+    }
+
+    // The original of n characters from `start` (where the walker stands), in UTF-8 (or as the
+    // input has it, with ownBytes).
+    std::string_view shownText(size_t start, size_t n) {
+        const std::string_view original = walker_->take(n);
+        if (settings_.ownBytes || (!singleByte_ && !hasNonAscii(original))) return original;
+        // Bytes read as Windows-1252 are shown as what they stood for.
+        if (singleByte_ || validUtf8(original) != original) {
+            shown_.clear();
+            appendUtf8(shown_, std::string_view(text_).substr(start - origin_, n));
+            return shown_;
+        }
+        return original;
+    }
+
+    static bool hasNonAscii(std::string_view s) {
+        for (char c : s)
+            if (static_cast<unsigned char>(c) >= 0x80) return true;
+        return false;
+    }
+
+    bool report(const Problem& p) {
+        if (int e = reporter_.report(*walker_, p); e < 0) {
+            failure_ = e;
+            failed_ = "suggestions failed";
+            return false;
+        }
+        return true;
+    }
+
+    // Checks the text from the cursor to its end; false when the engine failed.
+    bool checkPiece() {
+        const size_t end = origin_ + text_.size();
+        if (text_.size() - (base_ - origin_) > static_cast<size_t>(INT32_MAX)) {
+            failure_ = ORTH_BUFFER_TOO_SMALL_ERR;
+            failed_ = "a text without a break longer than the engine takes";
+            return false;
+        }
+        findUnheldWords(resume_);
+        char word[64], replacement[64];
+        size_t cursor = resume_;
+        bool failed = false;
         while (cursor < end) {
             replacement[0] = 0;
-            int32_t at = static_cast<int32_t>(cursor - base);
-            int16_t r = ORTH_CheckString(session.id(), text.c_str() + (base - origin), &at, word, sizeof word,
-                                         list ? nullptr : replacement, list ? 0 : sizeof replacement);
+            int32_t at = static_cast<int32_t>(cursor - base_);
+            // A word list shows no replacement, and the checks find the same problems without one.
+            int16_t r = ORTH_CheckString(session_.id(), text_.c_str() + (base_ - origin_), &at, word, sizeof word,
+                                         list_ ? nullptr : replacement, list_ ? 0 : sizeof replacement);
             if (r < 0) {
-                failure = r;
-                failed = "check failed";
-                break;
+                failure_ = r;
+                failed_ = "check failed";
+                return false;
             }
             if (r == ORTH_CHECK_END_OF_TEXT || at < 0) break;
-            size_t length = std::strlen(word);
-            const size_t start = base + static_cast<size_t>(at);
+            const size_t length = std::strlen(word);
+            const size_t start = base_ + static_cast<size_t>(at);
             cursor = start + (length ? length : 1);
-            resume = cursor;
-            const size_t s = start - origin;  // where the word lies in text
-            if (!markup) {
-                // No separating byte lies after base and before the word last reported (base
-                // went to the last one), nor in that word, so the walk back ends there.
-                const size_t floor = std::max(base, swept) - origin;
-                size_t b = s;
-                while (b > floor && !separates(text[b - 1])) --b;
-                if (b > floor) base = origin + b - 1;
-                swept = start;
+            const size_t s = start - origin_;  // where the word lies in text
+            moveBase(s, start);
+            if (reportUnheldBefore(start + 1, start, failed) || failed) {
+                if (failed) return false;
+                resume_ = cursor;
+                continue;
             }
-            // A word cut short by a character the engine cannot hold is not the writer's mistake.
-            if (touchesUnheld(text, s, length)) continue;
-            if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text, s)) {
+            // A word longer than the engine takes comes in parts; it is one word, reported once.
+            size_t whole = s + length;
+            if (length == 63)
+                while (whole < text_.size() && toolWordByte(text_[whole])) ++whole;
+            if (whole > s + length) {
+                cursor = origin_ + whole;
+                resume_ = cursor;
+                if ((r & ORTH_CHECK_MISSPELLED) && !reportWhole(start, cursor, r, replacement, false)) return false;
+                continue;
+            }
+            resume_ = cursor;
+            if ((r & ORTH_CHECK_DOUBLED_WORD) && acrossBlankLine(text_, s)) {
                 r = static_cast<int16_t>(r & ~ORTH_CHECK_DOUBLED_WORD);
                 if (r == 0) continue;
             }
-            if (list) {
-                if (!(r & ORTH_CHECK_MISSPELLED)) continue;
-                status = kProblems;
-                walker->advanceTo(start);
-                held.append(walker->take(length));
-                held += '\n';
+            if (list_ && !(r & ORTH_CHECK_MISSPELLED)) continue;
+            if ((r == ORTH_CHECK_MISSPELLED && passesAsProse(word, length)) ||
+                acceptedByToolRules(word, session_.toolRules()))
                 continue;
-            }
-            status = kProblems;
-            walker->advanceTo(start);
-            std::string original(walker->take(length));
-            std::string replacementText = (r & kWithReplacement) ? toUtf8(replacement) : std::string();
-            suggestions.clear();
-            if ((r & ORTH_CHECK_MISSPELLED) && !(r & ORTH_CHECK_CAPITALIZATION) && settings.suggestions > 0) {
-                int e = suggest(session.id(), word, static_cast<int>(settings.depth),
-                                static_cast<int>(settings.suggestions), suggestions);
-                if (e < 0) {
-                    failure = e;
-                    failed = "suggestions failed";
-                    break;
-                }
-            }
-            line.clear();
-            if (settings.format == Format::Json) {
-                line += firstJson ? "\n  {" : ",\n  {";
-                firstJson = false;
-                line += "\"file\": ";
-                putJsonString(line, name);
-                line += ", \"line\": " + std::to_string(walker->line()) +
-                        ", \"column\": " + std::to_string(walker->column()) +
-                        ", \"offset\": " + std::to_string(walker->offset()) + ", \"word\": ";
-                putJsonString(line, original);
-                line += ", \"kinds\": [";
-                bool first = true;
-                for (const Kind& k : kKinds) {
-                    if (!(r & k.bit)) continue;
-                    line += first ? "" : ", ";
-                    first = false;
-                    putJsonString(line, k.name);
-                }
-                line += "], \"replacement\": ";
-                if (r & kWithReplacement) {
-                    putJsonString(line, replacementText);
-                } else {
-                    line += "null";
-                }
-                line += ", \"suggestions\": [";
-                for (size_t i = 0; i < suggestions.size(); ++i) {
-                    if (i) line += ", ";
-                    putJsonString(line, toUtf8(suggestions[i].word));
-                }
-                line += "]}";
-            } else {
-                line += name + ":" + std::to_string(walker->line()) + ":" + std::to_string(walker->column()) + ": " +
-                        original + ": ";
-                // The engine marks a capitalisation error misspelled as well; said once is enough.
-                const int shownKinds = (r & ORTH_CHECK_CAPITALIZATION) ? r & ~ORTH_CHECK_MISSPELLED : r;
-                bool first = true;
-                for (const Kind& k : kKinds) {
-                    if (!(shownKinds & k.bit)) continue;
-                    line += first ? "" : ", ";
-                    first = false;
-                    line += k.name;
-                }
-                if ((r & kWithReplacement) && !replacementText.empty() && replacementText != original)
-                    line += " -> " + replacementText;
-                if (!suggestions.empty()) {
-                    line += " (suggestions: ";
-                    for (size_t i = 0; i < suggestions.size(); ++i) {
-                        if (i) line += ", ";
-                        appendUtf8(line, suggestions[i].word);
-                    }
-                    line += ")";
-                }
-                line += '\n';
-            }
-            held += line;
+            status_ = kProblems;
+            walker_->advanceTo(start);
+            const std::string_view shown = shownText(start, length);
+            if (!report({r, shown, word, replacement, true})) return false;
         }
-        if (failure || (raw.empty() && in.ended())) break;
-        // What the next call needs of the text: where it may start and where its cursor is.
-        if (!markup) {
-            const size_t keep = keepForResume(text);
+        reportUnheldBefore(end, end, failed);
+        return !failed;
+    }
+
+    // Where the next call's text may start, so that the engine reads little of it at each call.
+    // The engine looks back from the cursor over the word just reported and the white space
+    // before that, so the text may start at the byte before the word when that is no part of a
+    // word; else at a separating byte before it. Mark-up could put either inside a tag, so then
+    // the text starts at the start of the input.
+    void moveBase(size_t s, size_t start) {
+        if (markup_) return;
+        const size_t floor = std::max(base_, swept_) - origin_;
+        if (s > floor && (gap(text_[s - 1]) || separates(text_[s - 1]))) {
+            base_ = start - 1;
+        } else {
+            // No separating byte lies after base and before the word last reported (base went
+            // to the last one), nor in that word, so the walk back ends there.
+            size_t b = s;
+            while (b > floor && !separates(text_[b - 1])) --b;
+            if (b > floor) base_ = origin_ + b - 1;
+        }
+        swept_ = start;
+    }
+
+    // Drops what the next piece's check no longer needs.
+    void dropChecked() {
+        const size_t end = origin_ + text_.size();
+        if (!markup_) {
+            const size_t keep = keepForResume(text_);
             if (keep != std::string::npos) {
-                base = origin + keep;
-                resume = std::max(resume, end);
-                swept = 0;
+                base_ = origin_ + keep;
+                resume_ = std::max(resume_, end);
+                swept_ = 0;
             }
         }
-        text.erase(0, base - origin);
-        origin = base;
-        walker->advanceTo(resume);
-        const size_t passed = walker->position();
-        utf8.erase(0, passed);
-        walker->rebase(utf8, passed);
+        text_.erase(0, base_ - origin_);
+        origin_ = base_;
+        walker_->advanceTo(resume_);
+        const size_t passed = walker_->position();
+        utf8_.erase(0, passed);
+        walker_->rebase(utf8_, passed);
     }
-    while (!in.ended()) {
-        raw.clear();
-        fill();
-    }
-    // What is wrong with the input is told in the order it would be found reading it whole.
-    bool unfit = in.reportProblem(nul, total);
-    if (!unfit && badUtf8) {
-        error("%s:%zu:%zu: invalid UTF-8; not checked", name.c_str(), badLine, badColumn);
-        unfit = true;
-    }
-    if (unfit) {
-        firstJson = firstJsonBefore;
-        return kError;
-    }
-    out.put(held);
-    if (failure) {
-        error("%s: %s: %s", name.c_str(), failed, describe(failure));
-        return kError;
-    }
-    return status;
-}
 
-}  // namespace
+    int finish() {
+        while (!in_.ended()) {
+            raw_.clear();
+            in_.read(raw_, kPiece);
+        }
+        // What is wrong with the input is told in the order it would be found reading it whole.
+        if (in_.reportProblem(binary_, 0)) return kError;
+        if (invalidLine_) {
+            error("%s:%zu:%zu: invalid UTF-8; %s", name_.c_str(), invalidLine_, invalidColumn_,
+                  resume_ == 0 ? "not checked" : "the rest not checked");
+            return kError;
+        }
+        if (nulAt_ != std::string::npos) {
+            error("%s: a NUL byte at offset %zu: binary data; the rest not checked", name_.c_str(), nulAt_);
+            return kError;
+        }
+        if (failure_) {
+            error("%s: %s: %s", name_.c_str(), failed_, describe(failure_));
+            return kError;
+        }
+        return status_;
+    }
 
-int runCheck(int argc, char** argv) {
-    Settings settings;
-    LexiconChoice choice;
-    OptionChoice options(ORTH_DEFAULT_OPTIONS | ORTH_REPORT_DOUBLED_WORDS_OPT);
-    std::vector<std::string> files;
+    Session& session_;
+    const Settings& settings_;
+    Reporter& reporter_;
+    const std::string name_;
+    InputFile in_;
+    std::unique_ptr<Filter> filter_;
+    bool markup_ = false, whole_ = false, singleByte_ = false, list_ = false;
+    std::string raw_;      // read and not yet converted
+    size_t unbroken_ = 0;  // how many of raw's first bytes are known to hold no line break
+    std::string utf8_;     // the original from the walker's position on
+    std::string text_;     // the conversion, from character `origin_` on
+    std::optional<Walker> walker_;
+    size_t origin_ = 0, total_ = 0;
+    bool started_ = false, stop_ = false, binary_ = false, warned_ = false;
+    size_t nulAt_ = std::string::npos;
+    size_t invalidLine_ = 0, invalidColumn_ = 0;
+    int status_ = kClean;
+    int failure_ = 0;
+    const char* failed_ = nullptr;
+    // The text handed to the engine starts at `base_`, and the next call's cursor is `resume_`;
+    // both count characters from the start of the input.
+    size_t base_ = 0, resume_ = 0;
+    size_t swept_ = 0;  // the start of the word last reported, until base moves on its own
+    std::vector<std::pair<size_t, size_t>> unheldWords_;
+    size_t nextUnheld_ = 0;
+    std::string shown_;  // a reported word converted to UTF-8
+};
+
+// Parses the arguments of orth check; returns -1 to go on, else the exit status.
+int parseCheckArguments(int argc, char** argv, Settings& settings, LexiconChoice& choice, OptionChoice& options,
+                        std::vector<std::string>& files) {
     bool onlyFiles = false;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string value;
         if (onlyFiles || arg == "-" || arg.empty() || arg[0] != '-') {
             files.emplace_back(arg);
-            continue;
-        }
-        if (arg == "--") {
+        } else if (arg == "--") {
             onlyFiles = true;
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kCheckHelp, stdout);
@@ -421,6 +702,30 @@ int runCheck(int argc, char** argv) {
             settings.format = Format::List;
         } else if (arg == "--json") {
             settings.format = Format::Json;
+        } else if (optionValue(argc, argv, i, "--format", value)) {
+            constexpr std::pair<const char*, Format> kFormats[] = {
+                {"text", Format::Text}, {"list", Format::List}, {"json", Format::Json}, {"vim", Format::Vim}};
+            auto known =
+                std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return value == f.first; });
+            if (known == std::end(kFormats)) {
+                if (!value.empty()) error("--format: expected text, list, json or vim, not '%s'", value.c_str());
+                return kError;
+            }
+            settings.format = known->second;
+        } else if (optionValue(argc, argv, i, "--encoding", value)) {
+            if (!parseEncoding(value, settings.encoding)) {
+                if (!value.empty())
+                    error("--encoding: expected auto, utf-8, cp1252 or latin1, not '%s'", value.c_str());
+                return kError;
+            }
+        } else if (optionValue(argc, argv, i, "--mode", value)) {
+            Mode mode;
+            if (!parseMode(value, mode)) {
+                if (!value.empty())
+                    error("--mode: expected text, markdown, html, tex or email, not '%s'", value.c_str());
+                return kError;
+            }
+            settings.mode = mode;
         } else if (int n1 = numberOption(argc, argv, i, "--suggestions", 0, 100, settings.suggestions); n1 != 0) {
             if (n1 < 0) return kError;
         } else if (int n2 = numberOption(argc, argv, i, "--depth", 1, 100, settings.depth); n2 != 0) {
@@ -435,7 +740,56 @@ int runCheck(int argc, char** argv) {
         }
     }
     if (files.empty()) files.push_back("-");
+    return -1;
+}
 
+int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+               const std::vector<std::string>& files);
+
+}  // namespace
+
+int runCheck(int argc, char** argv) {
+    Settings settings;
+    LexiconChoice choice;
+    OptionChoice options(kCheckDefaults);
+    std::vector<std::string> files;
+    if (int done = parseCheckArguments(argc, argv, settings, choice, options, files); done >= 0) return done;
+    return checkFiles(settings, choice, options, files);
+}
+
+int runList(int argc, char** argv) {
+    // The list mode editors call as they call other checkers': standard input to a list of the
+    // misspelled words, each in the bytes it came in, whatever flags of theirs they add.
+    std::vector<char*> args;
+    Settings settings;
+    for (int i = 0; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (otherCheckersFlag(argc, argv, i) || arg == "-l") continue;
+        if (arg == "-t") {
+            settings.mode = Mode::Tex;
+        } else if (arg == "-H") {
+            settings.mode = Mode::Html;
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    LexiconChoice choice;
+    OptionChoice options(kCheckDefaults);
+    std::vector<std::string> files;
+    if (int done = parseCheckArguments(static_cast<int>(args.size()), args.data(), settings, choice, options, files);
+        done >= 0)
+        return done;
+    settings.format = Format::List;
+    settings.ownBytes = true;
+    // Finding words is what was asked, not a failure: editors take any other status for one.
+    const int status = checkFiles(settings, choice, options, files);
+    return status == kProblems ? kClean : status;
+}
+
+namespace {
+
+int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+               const std::vector<std::string>& files) {
     Session session;
     if (!session.ok() || !session.open(choice, false, false)) return kError;
     uint32_t resolved = options.resolve(session);
@@ -445,18 +799,20 @@ int runCheck(int argc, char** argv) {
     session.setOptions(resolved);
 
     Out out;
-    bool firstJson = true;
-    if (settings.format == Format::Json) out.put("[");
     int status = kClean;
-    for (const std::string& file : files) {
-        out.flush();  // what one file found stays ahead of the next file's messages
-        const std::string name = file == "-" ? "<stdin>" : file;
-        int r = checkInput(session, settings, file, name, out, firstJson);
-        if (r > status) status = r;
+    {
+        Reporter reporter(session, settings, out);
+        for (const std::string& file : files) {
+            out.flush();  // what one file found stays ahead of the next file's messages
+            const std::string name = file == "-" ? "<stdin>" : file;
+            reporter.startFile(name);
+            InputCheck check(session, settings, reporter, name);
+            status = std::max(status, check.run(file));
+        }
     }
-    if (settings.format == Format::Json) out.put(firstJson ? "]\n" : "\n]\n");
     out.flush();
     return status;
 }
 
+}  // namespace
 }  // namespace cli

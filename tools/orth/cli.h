@@ -50,30 +50,60 @@ bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, si
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);
 
-// Length in bytes of the UTF-8 sequence that begins with this (valid) lead byte.
-inline size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+// The length of the valid UTF-8 sequence at s (n bytes left), or 0 when none begins there.
+size_t sequenceLength(const unsigned char* s, size_t n);
+// The code point of a valid sequence of len bytes.
+uint32_t codePointAt(const unsigned char* s, size_t len);
+// The bytes with every one that begins no valid UTF-8 sequence replaced by U+FFFD.
+std::string validUtf8(std::string_view bytes);
 
-// Walks a valid UTF-8 text in step with its 1252 conversion: character i of the conversion
-// is at byte offset(), line line(), column column() (both counted from 1) of the original.
+// Walks an original text in step with its 1252 conversion: character i of the conversion is at
+// byte offset(), line line(), column column() (both counted from 1) of the original. The
+// original is UTF-8 in which a byte that begins no valid sequence is one Windows-1252
+// character, or (singleByte) a text of one byte a character.
 class Walker {
 public:
-    explicit Walker(std::string_view utf8);
+    explicit Walker(std::string_view original, bool singleByte = false);
     void advanceTo(size_t characterIndex);
     size_t offset() const { return dropped_ + pos_; }
     // For a text read in pieces, whose holder drops what lies behind the walker: the text now
     // begins `dropped` bytes (at most position()) further on, and may have grown at its end.
-    void rebase(std::string_view utf8, size_t dropped);
+    void rebase(std::string_view original, size_t dropped);
     size_t position() const { return pos_; }
     size_t line() const { return line_; }
     size_t column() const { return column_; }
+    // The column counted in bytes, as Vim and most editors' problem matchers count.
+    size_t byteColumn() const { return offset() - lineStart_ + 1; }
     // The original text of the next n characters from the current position.
     std::string_view take(size_t n) const;
 
 private:
+    size_t lengthAt(size_t pos) const;
     std::string_view text_;
+    bool singleByte_ = false;
     size_t pos_ = 0, index_ = 0, line_ = 1, column_ = 1;
     size_t dropped_ = 0;
+    size_t lineStart_ = 0;  // offset of the current line's first byte
 };
+
+// How a text's bytes are read: Auto is UTF-8 in which a byte that begins no valid sequence is a
+// Windows-1252 character (the common legacy case, told once per file); the others force one.
+enum class Encoding { Auto, Utf8, Cp1252, Latin1 };
+// "utf-8" (or "utf8"), "cp1252" (or "windows-1252"), "latin1" (or "iso-8859-1"), "auto".
+bool parseEncoding(std::string_view name, Encoding& encoding);
+// Whether a code point that Windows-1252 lacks is a letter of some script (Dvořák's ř, Łódź's
+// Ł), which belongs to a word, rather than a symbol, which parts words.
+bool letterOutsideCp1252(uint32_t cp);
+
+// What the tool takes for a letter of a word where the engine cannot say: the letters of the
+// code page, digits, and kUnheld (a letter the code page lacks, once marked as below).
+bool toolWordByte(char c);
+// In text[from, end) converted from original: each kUnheld that stands for no letter becomes
+// `filler`, which parts words as the symbol did.
+void markUnheldSymbols(std::string& text, size_t from, std::string_view original, char filler);
+// The words of text[from, end) that hold a kUnheld letter, as [start, end) positions: the engine
+// sees them in parts, and the tool reports each whole, as misspelled.
+std::vector<std::pair<size_t, size_t>> unheldWords(std::string_view text, size_t from);
 
 // ---- input ------------------------------------------------------------------------------------
 // The largest input taken: engine positions are 32-bit.
@@ -91,6 +121,8 @@ public:
     // Appends up to `block` more bytes to data; fewer only at the end or on a read error.
     size_t read(std::string& data, size_t block);
     bool ended() const { return ended_; }
+    // Reads no more: what is left of the input is passed over.
+    void close() { ended_ = true; }
     // Once the input has ended: prints the first of a read error, NUL bytes (unless allowed)
     // and too large a size, and returns true, or returns false when there is none.
     bool reportProblem(bool holdsNul, size_t size, bool allowBinary = false) const;
@@ -119,12 +151,20 @@ bool parseLanguage(const std::string& text, int16_t& id);
 
 // Which lexicons a command opens, and how it finds them.
 struct LexiconChoice {
-    std::vector<std::string> dicts;     // --dict NAME|PATH, in order; empty means the default
-    std::vector<std::string> dictDirs;  // --dict-dir
-    std::string personal;               // --personal FILE.tlx
-    bool noPersonal = false;            // --no-personal
-    bool personalGiven() const { return !personal.empty(); }
+    std::vector<std::string> dicts;      // --dict NAME|PATH, in order; empty means the default
+    std::vector<std::string> dictDirs;   // --dict-dir
+    std::vector<std::string> personals;  // --personal FILE.tlx, in order; the first takes new words
+    std::vector<std::string> wordlists;  // --wordlist FILE: plain UTF-8 lists, for this run
+    bool noPersonal = false;             // --no-personal
+    bool personalGiven() const { return !personals.empty(); }
 };
+
+// The profile code ("am", "ge", ...) of a dictionary name as people write it: the code itself,
+// a language tag (en_US, en-GB, de, pt_BR, nb, ...) or a language's name (english, deutsch);
+// null for a name of none.
+const char* profileCodeOf(const std::string& name);
+// The folders dictionaries are looked for in, in order.
+std::vector<std::string> dictionaryFolders(const LexiconChoice& choice);
 
 // Remembers argv, from whose first entry the tool finds the dictionaries that lie beside it.
 // On Windows it also takes the command line in UTF-16, for wordArgument.
@@ -136,8 +176,10 @@ void setArguments(int argc, char** argv);
 // command line. File names stay in argv, where the file functions expect them.
 std::string wordArgument(char** at);
 
-// The personal dictionary that is used when none is named: $HOME/.orth.tlx (on Windows,
-// where HOME is seldom set, %USERPROFILE%\.orth.tlx).
+// The personal dictionary that is used when none is named: $XDG_CONFIG_HOME/orth/personal.tlx
+// ($HOME/.config when XDG_CONFIG_HOME is not set; on Windows, where HOME is seldom set,
+// %APPDATA%\orth\personal.tlx), or an existing ~/.orth.tlx of earlier versions when that file
+// does not exist yet.
 std::string defaultPersonalPath();
 
 // An engine session with the chosen lexicons open, in precedence order: an optional temporary
@@ -158,8 +200,10 @@ public:
     // (split contracted words, split words, accented capitals).
     uint32_t profileOn() const { return profileOn_; }
     uint32_t profileOff() const { return profileOff_; }
-    // Sets the option word to exactly this value.
+    // Sets the option word to exactly this value; the rules of kToolRules in it are kept for
+    // toolRules() and left out of the engine's word.
     void setOptions(uint32_t options);
+    uint32_t toolRules() const { return toolRules_; }
     uint32_t options() const { return options_; }
 
     int16_t temporary() const { return temporary_; }
@@ -169,11 +213,14 @@ public:
     bool ensurePersonal();
 
 private:
+    bool openPersonals(const LexiconChoice& choice, bool personalMayBeMissing);
+    bool openWordlists(const LexiconChoice& choice);
     int16_t sid_ = -1;
     int16_t temporary_ = -1;
     int16_t personal_ = -1;
     std::string personalPath_;
     uint32_t options_ = ORTH_DEFAULT_OPTIONS;
+    uint32_t toolRules_ = 0;
     uint32_t profileOn_ = 0, profileOff_ = 0;
 };
 
@@ -196,6 +243,10 @@ struct OptionChoice {
 int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& options);
 // Parses --dict, --dict-dir, --personal, --no-personal; same results as parseOptionFlag.
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice);
+// The flags other checkers take in their pipe and list modes that change nothing here (-a, -B,
+// -C, -m, -S, -n, -T..., -w..., -i ENC, --encoding=...): 1 when argv[i] is one (i advanced past
+// a value), else 0.
+int otherCheckersFlag(int argc, char** argv, int& i);
 extern const char* const kOptionHelp;
 extern const char* const kLexiconHelp;
 
@@ -217,12 +268,29 @@ struct Suggestion {
 extern bool exactRanking;
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
 
+// The option word the checking commands start from: the engine's defaults, with words that
+// hold a digit (Win95, 2nd, SHA256) and domain names (example.org, perl.c) accepted, as a
+// writer expects of prose and as the peers do (they split such words, or take them).
+constexpr uint32_t kToolDefaults = ORTH_DEFAULT_OPTIONS | ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
+// orth check adds the doubled-word report.
+constexpr uint32_t kCheckDefaults = kToolDefaults | ORTH_REPORT_DOUBLED_WORDS_OPT;
+// The two ignore rules the tool applies itself, to the words the engine reports: set in the
+// engine they would turn off its quick way through a main dictionary (a quarter of the time of
+// a whole check), and what they accept is told by the reported word alone.
+constexpr uint32_t kToolRules = ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
+// Whether the rules of kToolRules set in `rules` accept a word (1252): it holds a digit, or a
+// full stop and two letters or digits in a row (example.com, perl.c), as the engine judges them.
+bool acceptedByToolRules(const char* word, uint32_t rules);
+
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);
+// orth -l: the list mode editors call.
+int runList(int argc, char** argv);
 int runSuggest(int argc, char** argv);
 int runPipe(int argc, char** argv);
 int runCompress(int argc, char** argv);
 int runLex(int argc, char** argv);
+int runDicts(int argc, char** argv);
 
 // The version line of the pipe protocol ("-vv").
 std::string pipeBanner();

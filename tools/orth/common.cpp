@@ -224,13 +224,13 @@ constexpr OptionFlag kFlags[] = {
 }  // namespace
 
 const char* const kOptionHelp =
-    "Checking rules (each also as --no-NAME; defaults in brackets):\n"
+    "Checking rules (each also as --no-NAME; defaults of check, pipe and -l in brackets):\n"
     "  --ignore-capped         accept words that begin with a capital [off]\n"
     "  --ignore-mixed-case     accept words of mixed case (iPod) [off]\n"
-    "  --ignore-mixed-digits   accept words that hold a digit [off]\n"
+    "  --ignore-mixed-digits   accept words that hold a digit (Win95, 2nd) [on]\n"
     "  --ignore-all-caps       accept words in capitals [off]\n"
     "  --ignore-non-alpha      accept words without a letter [on]\n"
-    "  --ignore-domains        accept words like example.com [off]\n"
+    "  --ignore-domains        accept words like example.com and perl.c [on]\n"
     "  --markup                skip <tags> and &entities; [off]\n"
     "  --report-mixed-case     report words of mixed case [off]\n"
     "  --report-mixed-digits   mark misspelled words that hold a digit [off]\n"
@@ -250,13 +250,18 @@ const char* const kOptionHelp =
 
 const char* const kLexiconHelp =
     "Dictionaries:\n"
-    "  --dict NAME|PATH        a dictionary by language (am, br, fr, ge, ...) or a .clx/.tlx\n"
-    "                          file; repeatable, consulted in order [am]\n"
+    "  --dict NAME|PATH        a dictionary by language (en_US, en-GB, de, fr_FR, es, pt_BR,\n"
+    "                          nl, sv, da, nb, nn, it, ca, or the codes am, br, ge, ...; see\n"
+    "                          orth dicts) or a .clx/.tlx file; repeatable, consulted in\n"
+    "                          order [am]\n"
     "  --dict-dir DIR          look for dictionaries in DIR first (repeatable)\n"
-    "  --personal FILE.tlx     your own dictionary, consulted before the others\n"
-    "                          [$HOME/.orth.tlx when it exists; on Windows\n"
-    "                          %USERPROFILE%\\.orth.tlx if HOME is not set]\n"
+    "  --personal FILE.tlx     your own dictionary, consulted before the others; twice or\n"
+    "                          more: all are used, in order, and new words go to the first\n"
+    "                          [$XDG_CONFIG_HOME/orth/personal.tlx, else ~/.orth.tlx when\n"
+    "                          only that exists]\n"
     "  --no-personal           use no personal dictionary\n"
+    "  --wordlist FILE         also accept the words of a plain UTF-8 list (one a line, #\n"
+    "                          comments) for this run (repeatable)\n"
     "Dictionaries by name are looked for in the --dict-dir folders, the folders of\n"
     "ORTH_DICT_PATH (separated by ':', on Windows by ';'), beside the tool, and the\n"
     "installed share/orth folder.\n";
@@ -297,6 +302,20 @@ int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
     return 0;
 }
 
+int otherCheckersFlag(int argc, char** argv, int& i) {
+    const std::string_view arg = argv[i];
+    for (const char* flag : {"-a", "-B", "-C", "-m", "-S", "-n", "-x"})
+        if (arg == flag) return 1;
+    if (arg.starts_with("--encoding=") || (arg.starts_with("-T") && arg.size() > 2) ||
+        (arg.starts_with("-w") && arg.size() > 2))
+        return 1;
+    if (arg == "-i" || arg == "-T") {
+        if (i + 1 < argc) ++i;
+        return 1;
+    }
+    return 0;
+}
+
 int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice) {
     std::string value;
     if (optionValue(argc, argv, i, "--dict-dir", value)) {
@@ -311,7 +330,12 @@ int parseLexiconFlag(int argc, char** argv, int& i, LexiconChoice& choice) {
     }
     if (optionValue(argc, argv, i, "--personal", value) || optionValue(argc, argv, i, "-p", value)) {
         if (value.empty()) return -1;
-        choice.personal = value;
+        choice.personals.push_back(value);
+        return 1;
+    }
+    if (optionValue(argc, argv, i, "--wordlist", value)) {
+        if (value.empty()) return -1;
+        choice.wordlists.push_back(value);
         return 1;
     }
     if (std::string_view(argv[i]) == "--no-personal") {
@@ -347,7 +371,9 @@ std::string executableDir() {
     return self.parent_path().string();
 }
 
-std::vector<std::string> searchDirs(const LexiconChoice& choice) {
+}  // namespace
+
+std::vector<std::string> dictionaryFolders(const LexiconChoice& choice) {
     std::vector<std::string> dirs = choice.dictDirs;
     if (const char* env = std::getenv("ORTH_DICT_PATH")) {
         // Separated as PATH is: a colon would cut "C:\dict" in two on Windows.
@@ -376,7 +402,51 @@ std::vector<std::string> searchDirs(const LexiconChoice& choice) {
     return dirs;
 }
 
+const char* profileCodeOf(const std::string& name) {
+    for (int i = 0; i < orth::kLanguageProfileCount; ++i) {
+        const orth::LanguageProfile* p = orth::languageProfile(i);
+        if (p && name == p->code) return p->code;
+    }
+    // Language tags in either spelling and any case (en_US, en-us), then the tag's language.
+    std::string key;
+    for (char c : name) key += c == '-' ? '_' : (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    struct Alias {
+        const char* name;
+        const char* code;
+    };
+    static constexpr Alias kAliases[] = {
+        {"en_us", "am"},      {"en", "am"},         {"english", "am"},   {"american", "am"},   {"en_gb", "br"},
+        {"british", "br"},    {"en_au", "br"},      {"en_nz", "br"},     {"en_ie", "br"},      {"de", "ge"},
+        {"german", "ge"},     {"deutsch", "ge"},    {"fr_ca", "fc"},     {"francais", "fr"},   {"french", "fr"},
+        {"es", "sp"},         {"spanish", "sp"},    {"espanol", "sp"},   {"castellano", "sp"}, {"pt_br", "pb"},
+        {"brasileiro", "pb"}, {"pt", "po"},         {"portugues", "po"}, {"portuguese", "po"}, {"nl", "du"},
+        {"dutch", "du"},      {"nederlands", "du"}, {"sv", "sw"},        {"swedish", "sw"},    {"svenska", "sw"},
+        {"danish", "da"},     {"dansk", "da"},      {"nb", "nb"},        {"bokmal", "nb"},     {"norsk", "nb"},
+        {"no_no", "nb"},      {"nn", "no"},         {"nynorsk", "no"},   {"italian", "it"},    {"italiano", "it"},
+        {"ca", "sc"},         {"catalan", "sc"},    {"catala", "sc"},    {"fi", "fi"},         {"finnish", "fi"},
+        {"suomi", "fi"},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Alias& a : kAliases)
+            if (key == a.name) return a.code;
+        // ll_CC with a country of its own (de_AT, fr_BE, es_MX): the language decides.
+        const size_t cut = key.find('_');
+        if (cut == std::string::npos || cut == 0) break;
+        key.resize(cut);
+        for (int i = 0; i < orth::kLanguageProfileCount; ++i) {
+            const orth::LanguageProfile* p = orth::languageProfile(i);
+            if (p && key == p->code && (key == "da" || key == "it" || key == "fr" || key == "fi")) return p->code;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
 bool isPath(const std::string& name) {
+    // A name that is a file here is that file, with or without "./".
+    std::error_code ec;
+    if (fs::is_regular_file(name, ec)) return true;
     auto ends = [&](const char* ext) {
         size_t n = std::strlen(ext);
         return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
@@ -452,12 +522,25 @@ std::string wordArgument(char** at) {
 }
 
 std::string defaultPersonalPath() {
-    const char* home = std::getenv("HOME");
+    auto env = [](const char* name) {
+        const char* v = std::getenv(name);
+        return std::string(v ? v : "");
+    };
+    std::string home = env("HOME");
 #ifdef _WIN32
-    if (!home || !*home) home = std::getenv("USERPROFILE");
+    if (home.empty()) home = env("USERPROFILE");
+    std::string config = env("XDG_CONFIG_HOME");
+    if (config.empty()) config = env("APPDATA");
+#else
+    std::string config = env("XDG_CONFIG_HOME");
 #endif
-    if (!home || !*home) return {};
-    return std::string(home) + "/.orth.tlx";
+    if (config.empty() && !home.empty()) config = home + "/.config";
+    const std::string current = config.empty() ? std::string() : config + "/orth/personal.tlx";
+    // The file of earlier versions is used until the current one exists.
+    std::error_code ec;
+    const std::string earlier = home.empty() ? std::string() : home + "/.orth.tlx";
+    if (!earlier.empty() && (current.empty() || !fs::exists(current, ec)) && fs::exists(earlier, ec)) return earlier;
+    return current;
 }
 
 Session::Session() {
@@ -471,8 +554,76 @@ Session::~Session() {
 
 void Session::setOptions(uint32_t options) {
     options_ = options;
-    ORTH_SetOption(sid_, options, 1);
-    ORTH_SetOption(sid_, ~options & ~ORTH_LANGUAGE_OPT, 0);
+    toolRules_ = options & kToolRules;
+    const uint32_t engine = options & ~kToolRules;
+    ORTH_SetOption(sid_, engine, 1);
+    ORTH_SetOption(sid_, ~engine & ~ORTH_LANGUAGE_OPT, 0);
+}
+
+bool acceptedByToolRules(const char* word, uint32_t rules) {
+    auto alnum = [](char c) { return toolWordByte(c) && static_cast<unsigned char>(c) != kUnheld; };
+    if ((rules & ORTH_IGNORE_MIXED_DIGITS_OPT) && std::strpbrk(word, "0123456789")) return true;
+    if ((rules & ORTH_IGNORE_DOMAIN_NAMES_OPT) && std::strchr(word, '.'))
+        for (const char* p = word; p[0] && p[1]; ++p)
+            if (alnum(p[0]) && alnum(p[1])) return true;
+    return false;
+}
+
+bool Session::openPersonals(const LexiconChoice& choice, bool personalMayBeMissing) {
+    std::vector<std::string> paths = choice.personals;
+    if (paths.empty()) paths.push_back(defaultPersonalPath());
+    personalPath_ = paths.front();
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const bool exists = !path.empty() && fs::exists(path, ec);
+        if (exists && fs::is_directory(path, ec)) {
+            error("%s: is a directory, not a personal dictionary", path.c_str());
+            return false;
+        }
+        if (exists) {
+            const int16_t lex = ORTH_OpenLex(sid_, path.c_str(), 0);
+            if (lex < 0) {
+                error("%s: cannot open personal dictionary: %s", path.c_str(), describe(lex));
+                return false;
+            }
+            if (&path == &paths.front()) personal_ = lex;
+        } else if (choice.personalGiven() && (!personalMayBeMissing || &path != &paths.front())) {
+            // Only the first, which takes new words, may be created by saving them.
+            error("%s: personal dictionary not found (create it with: orth lex %s create)", path.c_str(), path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Session::openWordlists(const LexiconChoice& choice) {
+    if (temporary_ < 0) {
+        temporary_ = ORTH_CreateLex(sid_, nullptr, ORTH_LANG_ANY);
+        if (temporary_ < 0) {
+            error("cannot create a temporary lexicon: %s", describe(temporary_));
+            return false;
+        }
+    }
+    for (const std::string& list : choice.wordlists) {
+        std::string data, word;
+        if (!readInput(list, data)) return false;
+        std::vector<std::string_view> lines = splitLines(data);
+        for (size_t n = 0; n < lines.size(); ++n) {
+            std::string_view line = lines[n];
+            while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            if (line.empty() || line[0] == '#') continue;
+            size_t unheld = 0;
+            if (!toCp1252(line, word, nullptr, &unheld)) {
+                error("%s:%zu: invalid UTF-8", list.c_str(), n + 1);
+                return false;
+            }
+            // A word the engine cannot hold cannot be in the text as the engine sees it either.
+            if (unheld || word.size() > 63) continue;
+            ORTH_AddToLex(sid_, temporary_, word.c_str(), ORTH_IGNORE_ACTION, nullptr);
+        }
+    }
+    return true;
 }
 
 bool Session::open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing) {
@@ -483,26 +634,8 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
             return false;
         }
     }
-    if (!choice.noPersonal) {
-        personalPath_ = choice.personalGiven() ? choice.personal : defaultPersonalPath();
-        std::error_code ec;
-        bool exists = !personalPath_.empty() && fs::exists(personalPath_, ec);
-        if (exists && fs::is_directory(personalPath_, ec)) {
-            error("%s: is a directory, not a personal dictionary", personalPath_.c_str());
-            return false;
-        }
-        if (exists) {
-            personal_ = ORTH_OpenLex(sid_, personalPath_.c_str(), 0);
-            if (personal_ < 0) {
-                error("%s: cannot open personal dictionary: %s", personalPath_.c_str(), describe(personal_));
-                return false;
-            }
-        } else if (choice.personalGiven() && !personalMayBeMissing) {
-            error("%s: personal dictionary not found (create it with: orth lex %s create)", personalPath_.c_str(),
-                  personalPath_.c_str());
-            return false;
-        }
-    }
+    if (!choice.noPersonal && !openPersonals(choice, personalMayBeMissing)) return false;
+    if (!choice.wordlists.empty() && !openWordlists(choice)) return false;
     std::vector<std::string> names = choice.dicts;
     if (names.empty()) names.push_back("am");
     std::vector<std::string> dirs;
@@ -524,8 +657,9 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
             }
             paths.push_back(name);
         } else {
-            if (dirs.empty()) dirs = searchDirs(choice);
-            const orth::LanguageProfile* profile = findProfile(name);
+            if (dirs.empty()) dirs = dictionaryFolders(choice);
+            const char* code = profileCodeOf(name);
+            const orth::LanguageProfile* profile = code ? findProfile(code) : nullptr;
             // A name outside the profiles still follows their naming: orthNAME.tlx, orthNAME2.clx.
             std::vector<std::string> files =
                 profile ? splitList(profile->mainLexFiles)
@@ -572,6 +706,9 @@ bool Session::ensurePersonal() {
         error("no personal dictionary (name one with --personal, or set HOME)");
         return false;
     }
+    std::error_code ec;
+    const fs::path folder = fs::path(personalPath_).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ec);  // ~/.config/orth at the first word
     personal_ = ORTH_CreateLex(sid_, personalPath_.c_str(), ORTH_LANG_AMERICAN_ENGLISH);
     if (personal_ < 0) {
         error("%s: cannot create personal dictionary: %s", personalPath_.c_str(), describe(personal_));

@@ -33,8 +33,6 @@ const char* const kCompressHelp =
     "                          a control character or the euro sign) instead of stopping\n"
     "  -v, --verbose           report words, sizes and the suffix table's savings\n";
 
-enum class Encoding { Utf8, Latin1, Cp1252, Auto };
-
 struct Origin {
     uint32_t list;
     uint32_t line;
@@ -63,12 +61,15 @@ bool convertLine(std::string_view line, Encoding enc, std::string& out, bool& he
 }
 
 // The compressor takes a word of at most 63 bytes whose every byte is a letter, digit,
-// punctuation or the space: control characters and the bytes 0x80-0x91 and 0x9D-0xA0 (the
-// euro sign, the Windows-only capitals and the no-break space among them) have no class.
+// punctuation or the space: control characters and the bytes 0x80-0x91 and 0x9D-0xA0 but for
+// the letters among them (S, Z and Y with their accents, the OE ligature), the euro sign and
+// the no-break space among them, have no class.
 bool compressible(const std::string& w) {
     if (w.size() > 63) return false;
-    for (unsigned char c : w)
-        if (c < 0x20 || (c >= 0x80 && c <= 0x91) || (c >= 0x9D && c <= 0xA0)) return false;
+    for (unsigned char c : w) {
+        const bool letter = c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9E || c == 0x9F;
+        if (c < 0x20 || (!letter && ((c >= 0x80 && c <= 0x91) || (c >= 0x9D && c <= 0xA0)))) return false;
+    }
     return true;
 }
 
@@ -199,84 +200,96 @@ struct Scratch {
     }
 };
 
-}  // namespace
-
-int runCompress(int argc, char** argv) {
+// What orth compress was asked to do.
+struct CompressJob {
     std::string output, suffixes = "auto", saveSuffixes, langText = "am";
     bool sorted = false, verbose = false, skipInvalid = false;
+    bool outputNamed = false;  // else the default name, which is said once written
     Encoding encoding = Encoding::Utf8;
     std::vector<std::string> lists;
+    int16_t language = ORTH_LANG_AMERICAN_ENGLISH;
+};
+
+// The words of the lists as the engine takes them.
+struct WordLists {
+    std::vector<ListFile> files;
+    std::vector<std::string> words;  // unsorted: every word, with its origin
+    std::vector<Origin> origins;
+    std::vector<std::string> sortedInputs;  // --sorted: one engine input per list, line for line
+    size_t leftOut = 0, invalid = 0, listBytes = 0;
+};
+
+// Parses the arguments; returns -1 to go on, else the exit status.
+int parseCompressArguments(int argc, char** argv, CompressJob& job) {
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string value;
         if (arg == "-" || arg.empty() || arg[0] != '-') {
-            lists.emplace_back(arg);
+            job.lists.emplace_back(arg);
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(kCompressHelp, stdout);
             return kClean;
         } else if (optionValue(argc, argv, i, "--output", value) || optionValue(argc, argv, i, "-o", value)) {
             if (value.empty()) return kError;
-            output = value;
+            job.output = value;
+            job.outputNamed = true;
         } else if (optionValue(argc, argv, i, "--lang", value)) {
             if (value.empty()) return kError;
-            langText = value;
+            job.langText = value;
         } else if (optionValue(argc, argv, i, "--suffixes", value)) {
             if (value.empty()) return kError;
-            suffixes = value;
+            job.suffixes = value;
         } else if (optionValue(argc, argv, i, "--save-suffixes", value)) {
             if (value.empty()) return kError;
-            saveSuffixes = value;
+            job.saveSuffixes = value;
         } else if (optionValue(argc, argv, i, "--from", value)) {
             if (value.empty()) return kError;
-            if (value == "utf-8" || value == "utf8") {
-                encoding = Encoding::Utf8;
-            } else if (value == "latin1" || value == "iso-8859-1") {
-                encoding = Encoding::Latin1;
-            } else if (value == "cp1252" || value == "windows-1252") {
-                encoding = Encoding::Cp1252;
-            } else if (value == "auto") {
-                encoding = Encoding::Auto;
-            } else {
+            if (!parseEncoding(value, job.encoding)) {
                 error("--from: unknown encoding '%s' (utf-8, latin1, cp1252 or auto)", value.c_str());
                 return kError;
             }
         } else if (arg == "--sorted") {
-            sorted = true;
+            job.sorted = true;
         } else if (arg == "--skip-invalid") {
-            skipInvalid = true;
+            job.skipInvalid = true;
         } else if (arg == "--verbose" || arg == "-v") {
-            verbose = true;
+            job.verbose = true;
         } else {
             error("compress: unknown option '%s' (see orth compress --help)", argv[i]);
             return kError;
         }
     }
-    int16_t language;
-    if (!parseLanguage(langText, language)) {
-        error("--lang: expected two letters or a number, not '%s'", langText.c_str());
+    if (!parseLanguage(job.langText, job.language)) {
+        error("--lang: expected two letters or a number, not '%s'", job.langText.c_str());
         return kError;
     }
-    if (lists.empty()) {
+    if (job.lists.empty()) {
         error("compress: name at least one word list (see orth compress --help)");
         return kError;
     }
-    if (output.empty()) output = "orth" + langText + "2.clx";
+    if (job.output.empty()) {
+        // A dictionary by the default name is not written over unasked.
+        job.output = "orth" + job.langText + "2.clx";
+        std::error_code ec;
+        if (fs::exists(job.output, ec)) {
+            error("%s exists; name the dictionary to write with -o (or remove it first)", job.output.c_str());
+            return kError;
+        }
+    }
+    return -1;
+}
 
-    // Read and convert every list. Each engine input line remembers where it came from, so a
-    // refused word is reported at its own line.
-    std::vector<ListFile> files;
-    std::vector<std::string> words;
-    std::vector<Origin> origins;
-    std::vector<std::string> sortedInputs;  // --sorted: one engine input per list, line for line
-    size_t leftOut = 0, invalid = 0, listBytes = 0;
+// Reads and converts every list. Each engine input line remembers where it came from, so a
+// refused word is reported at its own line.
+bool readLists(const CompressJob& job, WordLists& in) {
     std::string w;
-    for (uint32_t li = 0; li < lists.size(); ++li) {
+    for (uint32_t li = 0; li < job.lists.size(); ++li) {
         ListFile lf;
-        lf.name = lists[li] == "-" ? "<stdin>" : lists[li];
-        if (!readInput(lists[li], lf.data)) return kError;
-        listBytes += lf.data.size();
-        Encoding listEncoding = encoding;
-        if (encoding == Encoding::Auto) {
+        lf.name = job.lists[li] == "-" ? "<stdin>" : job.lists[li];
+        if (!readInput(job.lists[li], lf.data)) return false;
+        in.listBytes += lf.data.size();
+        Encoding listEncoding = job.encoding;
+        if (job.encoding == Encoding::Auto) {
             std::string probe;
             listEncoding = toCp1252(lf.data, probe, nullptr) ? Encoding::Utf8 : Encoding::Latin1;
         }
@@ -286,59 +299,181 @@ int runCompress(int argc, char** argv) {
             bool held;
             if (!convertLine(lines[n], listEncoding, w, held)) {
                 error("%s:%u: invalid UTF-8 (use --from latin1 or cp1252 for other encodings)", lf.name.c_str(), n + 1);
-                return kError;
+                return false;
             }
             if (!held) {
-                ++leftOut;
+                ++in.leftOut;
                 w.clear();  // an empty line: skipped by the compressor, yet counted
-            } else if (skipInvalid && !w.empty() && w[0] != '#' && !compressible(w)) {
-                ++invalid;
+            } else if (job.skipInvalid && !w.empty() && w[0] != '#' && !compressible(w)) {
+                ++in.invalid;
                 w.clear();
             }
-            if (sorted) {
+            if (job.sorted) {
                 engineInput += w;
                 engineInput += "\r\n";
             } else if (!w.empty() && w[0] != '#') {
-                words.push_back(w);
-                origins.push_back({li, n + 1});
+                in.words.push_back(w);
+                in.origins.push_back({li, n + 1});
             }
         }
-        if (sorted) sortedInputs.push_back(std::move(engineInput));
-        files.push_back(std::move(lf));
+        if (job.sorted) in.sortedInputs.push_back(std::move(engineInput));
+        in.files.push_back(std::move(lf));
     }
+    return true;
+}
 
-    Scratch scratch;
-    std::vector<std::string> inputs;  // engine input files
-    std::vector<std::string> engineWords;
-    if (!sorted) {
-        std::vector<uint32_t> order(words.size());
-        for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
-        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return words[a] < words[b]; });
-        std::string bytes;
-        std::vector<Origin> kept;
-        for (uint32_t k : order) {
-            if (!engineWords.empty() && engineWords.back() == words[k]) continue;
-            engineWords.push_back(words[k]);
-            kept.push_back(origins[k]);
-            bytes += words[k];
-            bytes += "\r\n";
-        }
-        origins = std::move(kept);
-        std::string path = output + ".words.tmp";
-        scratch.paths.push_back(path);
-        if (!writeFile(path, bytes)) return kError;
-        inputs.push_back(path);
-    } else {
-        for (size_t k = 0; k < sortedInputs.size(); ++k) {
-            std::string path = output + "." + std::to_string(k + 1) + ".words.tmp";
+// Writes the engine's input files: the words sorted in byte order without repeats, or each
+// sorted list as it stands. engineWords gets the words in the order the engine reads them.
+bool writeEngineInputs(const CompressJob& job, WordLists& in, Scratch& scratch, std::vector<std::string>& inputs,
+                       std::vector<std::string>& engineWords) {
+    if (job.sorted) {
+        for (size_t k = 0; k < in.sortedInputs.size(); ++k) {
+            std::string path = job.output + "." + std::to_string(k + 1) + ".words.tmp";
             scratch.paths.push_back(path);
-            if (!writeFile(path, sortedInputs[k])) return kError;
+            if (!writeFile(path, in.sortedInputs[k])) return false;
             inputs.push_back(path);
-            for (std::string_view line : splitLines(sortedInputs[k]))
+            for (std::string_view line : splitLines(in.sortedInputs[k]))
                 if (!line.empty() && line[0] != '#') engineWords.emplace_back(line);
         }
+        return true;
     }
+    std::vector<uint32_t> order(in.words.size());
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return in.words[a] < in.words[b]; });
+    std::string bytes;
+    std::vector<Origin> kept;
+    for (uint32_t k : order) {
+        if (!engineWords.empty() && engineWords.back() == in.words[k]) continue;
+        engineWords.push_back(in.words[k]);
+        kept.push_back(in.origins[k]);
+        bytes += in.words[k];
+        bytes += "\r\n";
+    }
+    in.origins = std::move(kept);
+    std::string path = job.output + ".words.tmp";
+    scratch.paths.push_back(path);
+    if (!writeFile(path, bytes)) return false;
+    inputs.push_back(path);
+    return true;
+}
 
+// The suffix table the engine gets: chosen from the words, read from a file, or none (an empty
+// path).
+bool prepareSuffixes(const CompressJob& job, const std::vector<std::string>& engineWords, Scratch& scratch,
+                     std::string& suffixPath, SuffixChoice& chosen) {
+    if (job.suffixes == "none") return true;
+    suffixPath = job.output + ".suffixes.tmp";
+    scratch.paths.push_back(suffixPath);
+    if (job.suffixes == "auto") {
+        chosen = chooseSuffixes(engineWords);
+        if (!writeFile(suffixPath, suffixFile(chosen))) return false;
+        return job.saveSuffixes.empty() || writeFile(job.saveSuffixes, toUtf8(suffixFile(chosen)));
+    }
+    std::string data;
+    if (!readInput(job.suffixes, data)) return false;
+    std::string bytes, line;
+    std::vector<std::string_view> lines = splitLines(data);
+    for (size_t n = 0; n < lines.size(); ++n) {
+        bool held;
+        if (!convertLine(lines[n], job.encoding == Encoding::Auto ? Encoding::Utf8 : job.encoding, line, held) ||
+            !held) {
+            error("%s:%zu: not a suffix the engine can hold", job.suffixes.c_str(), n + 1);
+            return false;
+        }
+        bytes += line + "\r\n";
+    }
+    return writeFile(suffixPath, bytes);
+}
+
+// Says where the line the engine refused came from, and what it holds.
+void reportRefused(const CompressJob& job, const WordLists& in, const std::vector<std::string>& engineWords,
+                   size_t input, int32_t lineNumber, int16_t r) {
+    std::string where = job.output, word;
+    if (lineNumber > 0) {
+        if (job.sorted) {
+            where = in.files[input].name + ":" + std::to_string(lineNumber);
+            std::vector<std::string_view> lines = splitLines(in.sortedInputs[input]);
+            if (static_cast<size_t>(lineNumber) <= lines.size()) word = std::string(lines[lineNumber - 1]);
+        } else if (static_cast<size_t>(lineNumber) <= in.origins.size()) {
+            const Origin& o = in.origins[static_cast<size_t>(lineNumber) - 1];
+            where = in.files[o.list].name + ":" + std::to_string(o.line);
+            word = engineWords[static_cast<size_t>(lineNumber) - 1];
+        }
+    }
+    const std::string shown = toUtf8(word);
+    if (r == ORTH_INVALID_WORD_ERR) {
+        error("%s: invalid word '%s': %s", where.c_str(), shown.c_str(),
+              word.size() > 63 ? "longer than 63 bytes" : "it holds a character no word may have");
+    } else if (r == ORTH_OUT_OF_SEQUENCE_ERR) {
+        error("%s: word '%s' out of sequence: %s", where.c_str(), shown.c_str(),
+              job.sorted ? "the list is not in byte order without repeats, or words sharing their first three "
+                           "bytes are in more than one list (leave out --sorted to have it sorted)"
+                         : "words sharing their first three bytes must be in one list");
+    } else {
+        error("%s: %s", where.c_str(), describe(r));
+    }
+}
+
+// Runs the engine's compressor over the inputs into `partial`; false (with a message) on failure.
+bool compressInto(const CompressJob& job, const WordLists& in, const std::vector<std::string>& inputs,
+                  const std::vector<std::string>& engineWords, const std::string& suffixPath,
+                  const std::string& partial) {
+    Session session;
+    if (!session.ok()) return false;
+    int32_t suffixLines = 0;
+    int16_t r = ORTH_CompressLexInit(session.id(), partial.c_str(), suffixPath.empty() ? nullptr : suffixPath.c_str(),
+                                     job.language, &suffixLines);
+    if (r < 0) {
+        ORTH_CompressLexAbort(session.id());
+        error("%s: cannot start the compression: %s", job.output.c_str(), describe(r));
+        return false;
+    }
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        int32_t lineNumber = 0;
+        r = ORTH_CompressLexFile(session.id(), inputs[k].c_str(), &lineNumber);
+        if (r >= 0) continue;
+        ORTH_CompressLexAbort(session.id());
+        reportRefused(job, in, engineWords, k, lineNumber, r);
+        return false;
+    }
+    r = ORTH_CompressLexEnd(session.id());
+    if (r < 0) {
+        error("%s: cannot finish the dictionary: %s", job.output.c_str(), describe(r));
+        return false;
+    }
+    return true;
+}
+
+void printSummary(const CompressJob& job, const WordLists& in, size_t words, const SuffixChoice& chosen) {
+    if (in.leftOut)
+        std::fprintf(stderr, "orth: %zu word%s left out: not in Windows-1252\n", in.leftOut,
+                     in.leftOut == 1 ? "" : "s");
+    if (in.invalid)
+        std::fprintf(stderr, "orth: %zu word%s left out: not a word a compressed dictionary can hold\n", in.invalid,
+                     in.invalid == 1 ? "" : "s");
+    if (!job.verbose) return;
+    std::error_code ec;
+    uintmax_t size = fs::file_size(job.output, ec);
+    std::printf(
+        "%s: %zu words, %ju bytes from %zu bytes of lists (%.1f%%); %zu simple and %zu extended "
+        "suffixes",
+        job.output.c_str(), words, size, in.listBytes,
+        in.listBytes ? 100.0 * static_cast<double>(size) / static_cast<double>(in.listBytes) : 0.0,
+        chosen.simple.size(), chosen.extended.size());
+    if (job.suffixes == "auto") std::printf(", which save %ju bytes", static_cast<uintmax_t>(chosen.saved));
+    std::printf("\n");
+}
+
+}  // namespace
+
+int runCompress(int argc, char** argv) {
+    CompressJob job;
+    if (int done = parseCompressArguments(argc, argv, job); done >= 0) return done;
+    WordLists in;
+    if (!readLists(job, in)) return kError;
+    Scratch scratch;
+    std::vector<std::string> inputs, engineWords;
+    if (!writeEngineInputs(job, in, scratch, inputs, engineWords)) return kError;
     // A compressed lexicon without a word would not open again: say so now.
     if (engineWords.empty()) {
         error("compress: the lists hold no word to compress");
@@ -346,103 +481,20 @@ int runCompress(int argc, char** argv) {
     }
     std::string suffixPath;
     SuffixChoice chosen;
-    if (suffixes == "auto") {
-        chosen = chooseSuffixes(engineWords);
-        suffixPath = output + ".suffixes.tmp";
-        scratch.paths.push_back(suffixPath);
-        if (!writeFile(suffixPath, suffixFile(chosen))) return kError;
-        if (!saveSuffixes.empty() && !writeFile(saveSuffixes, toUtf8(suffixFile(chosen)))) return kError;
-    } else if (suffixes != "none") {
-        std::string data;
-        if (!readInput(suffixes, data)) return kError;
-        std::string bytes, line;
-        std::vector<std::string_view> lines = splitLines(data);
-        for (size_t n = 0; n < lines.size(); ++n) {
-            bool held;
-            if (!convertLine(lines[n], encoding == Encoding::Auto ? Encoding::Utf8 : encoding, line, held) || !held) {
-                error("%s:%zu: not a suffix the engine can hold", suffixes.c_str(), n + 1);
-                return kError;
-            }
-            bytes += line + "\r\n";
-        }
-        suffixPath = output + ".suffixes.tmp";
-        scratch.paths.push_back(suffixPath);
-        if (!writeFile(suffixPath, bytes)) return kError;
-    }
-
+    if (!prepareSuffixes(job, engineWords, scratch, suffixPath, chosen)) return kError;
     // The engine writes beside the output and the result takes its place only when complete,
     // so a failed run never leaves a broken dictionary under the requested name.
-    const std::string partial = output + ".partial";
+    const std::string partial = job.output + ".partial";
     scratch.paths.push_back(partial);
-    Session session;
-    if (!session.ok()) return kError;
-    int32_t suffixLines = 0;
-    int16_t r = ORTH_CompressLexInit(session.id(), partial.c_str(), suffixPath.empty() ? nullptr : suffixPath.c_str(),
-                                     language, &suffixLines);
-    if (r < 0) {
-        ORTH_CompressLexAbort(session.id());
-        error("%s: cannot start the compression: %s", output.c_str(), describe(r));
-        return kError;
-    }
-    for (size_t k = 0; k < inputs.size(); ++k) {
-        int32_t lineNumber = 0;
-        r = ORTH_CompressLexFile(session.id(), inputs[k].c_str(), &lineNumber);
-        if (r >= 0) continue;
-        ORTH_CompressLexAbort(session.id());
-        // Where the refused line came from, and what it holds.
-        std::string where = output, word;
-        if (lineNumber > 0) {
-            if (sorted) {
-                where = files[k].name + ":" + std::to_string(lineNumber);
-                std::vector<std::string_view> lines = splitLines(sortedInputs[k]);
-                if (static_cast<size_t>(lineNumber) <= lines.size()) word = std::string(lines[lineNumber - 1]);
-            } else if (static_cast<size_t>(lineNumber) <= origins.size()) {
-                const Origin& o = origins[static_cast<size_t>(lineNumber) - 1];
-                where = files[o.list].name + ":" + std::to_string(o.line);
-                word = engineWords[static_cast<size_t>(lineNumber) - 1];
-            }
-        }
-        const std::string shown = toUtf8(word);
-        if (r == ORTH_INVALID_WORD_ERR) {
-            error("%s: invalid word '%s': %s", where.c_str(), shown.c_str(),
-                  word.size() > 63 ? "longer than 63 bytes" : "it holds a character no word may have");
-        } else if (r == ORTH_OUT_OF_SEQUENCE_ERR) {
-            error("%s: word '%s' out of sequence: %s", where.c_str(), shown.c_str(),
-                  sorted ? "the list is not in byte order without repeats, or words sharing their first three "
-                           "bytes are in more than one list (leave out --sorted to have it sorted)"
-                         : "words sharing their first three bytes must be in one list");
-        } else {
-            error("%s: %s", where.c_str(), describe(r));
-        }
-        return kError;
-    }
-    r = ORTH_CompressLexEnd(session.id());
-    if (r < 0) {
-        error("%s: cannot finish the dictionary: %s", output.c_str(), describe(r));
-        return kError;
-    }
+    if (!compressInto(job, in, inputs, engineWords, suffixPath, partial)) return kError;
     std::error_code ec;
-    fs::rename(partial, output, ec);
+    fs::rename(partial, job.output, ec);
     if (ec) {
-        error("%s: cannot write: %s", output.c_str(), ec.message().c_str());
+        error("%s: cannot write: %s", job.output.c_str(), ec.message().c_str());
         return kError;
     }
-    if (leftOut)
-        std::fprintf(stderr, "orth: %zu word%s left out: not in Windows-1252\n", leftOut, leftOut == 1 ? "" : "s");
-    if (invalid)
-        std::fprintf(stderr, "orth: %zu word%s left out: not a word a compressed dictionary can hold\n", invalid,
-                     invalid == 1 ? "" : "s");
-    if (verbose) {
-        uintmax_t size = fs::file_size(output, ec);
-        std::printf(
-            "%s: %zu words, %ju bytes from %zu bytes of lists (%.1f%%); %zu simple and %zu extended "
-            "suffixes",
-            output.c_str(), engineWords.size(), size, listBytes,
-            listBytes ? 100.0 * static_cast<double>(size) / static_cast<double>(listBytes) : 0.0, chosen.simple.size(),
-            chosen.extended.size());
-        if (suffixes == "auto") std::printf(", which save %ju bytes", static_cast<uintmax_t>(chosen.saved));
-        std::printf("\n");
-    }
+    printSummary(job, in, engineWords.size(), chosen);
+    if (!job.outputNamed) std::fprintf(stderr, "orth: wrote %s\n", job.output.c_str());
     return kClean;
 }
 

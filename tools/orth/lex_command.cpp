@@ -56,6 +56,22 @@ bool engineWord(const std::string& utf8, std::string& out) {
     return true;
 }
 
+// A word for a message on one line: TAB, CR and LF shown as escapes.
+std::string shown(const std::string& word) {
+    std::string out;
+    for (char c : word) {
+        if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 int runLex(int argc, char** argv) {
@@ -137,16 +153,27 @@ int runLex(int argc, char** argv) {
         error("%s: no such dictionary", path.c_str());
         return kError;
     } else {
+        // ORTH_OpenLex reads any file it does not recognise as a word list, and a save would
+        // then rewrite a README or a binary file as one: only a user dictionary is opened.
+        int16_t user = ORTH_IsUserLex(path.c_str());
+        if (user < 0) {
+            error("%s: cannot open: %s", path.c_str(), describe(user));
+            return kError;
+        }
         lex = ORTH_OpenLex(session.id(), path.c_str(), 0);
+        int16_t format = 1;
+        if (lex >= 0) ORTH_GetLexInfo(session.id(), lex, nullptr, &format, nullptr);
+        if (format == 0) {
+            error("%s: a compressed dictionary cannot be edited or listed", path.c_str());
+            return kError;
+        }
+        if (user == 0) {
+            error("%s: not a user dictionary (a text file of words, one a line); left as it is", path.c_str());
+            return kError;
+        }
     }
     if (lex < 0) {
         error("%s: cannot open: %s", path.c_str(), describe(lex));
-        return kError;
-    }
-    int16_t format = 0;
-    ORTH_GetLexInfo(session.id(), lex, nullptr, &format, nullptr);
-    if (format != 1) {
-        error("%s: a compressed dictionary cannot be edited or listed", path.c_str());
         return kError;
     }
     // The words go to the dictionary as given: possessives are not stripped here.
@@ -200,7 +227,7 @@ int runLex(int argc, char** argv) {
             }
         }
         if (r < 0) {
-            error("%s: cannot %s '%s': %s", path.c_str(), verb.c_str(), w.c_str(), describe(r));
+            error("%s: cannot %s '%s': %s", path.c_str(), verb.c_str(), shown(w).c_str(), describe(r));
             return kError;
         }
     }

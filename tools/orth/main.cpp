@@ -14,8 +14,10 @@ const char* const kUsage =
     "  check [FILE...]         report the problems of UTF-8 text files (stdin by default)\n"
     "  suggest WORD...         ranked suggestions for words\n"
     "  pipe                    the line protocol editors speak (also: orth -a)\n"
+    "  -l                      list the misspelled words of stdin, as editors ask\n"
     "  compress LIST...        build a compressed dictionary from word lists\n"
     "  lex FILE.tlx ACTION     create, add to, delete from or list a user dictionary\n"
+    "  dicts                   the installed dictionaries, by the names --dict takes\n"
     "  version                 the engine's version (also: --version; -vv for the pipe banner)\n"
     "Every command takes --help. Exit status: 0 clean, 1 problems found, 2 errors.\n";
 
@@ -39,13 +41,20 @@ int main(int argc, char** argv) {
     if (!std::strcmp(command, "suggest")) return cli::runSuggest(rest, args);
     if (!std::strcmp(command, "pipe")) return cli::runPipe(rest, args);
     if (!std::strcmp(command, "-a")) return cli::runPipe(argc - 1, argv + 1);
+    if (!std::strcmp(command, "-l")) return cli::runList(rest, args);
     if (!std::strcmp(command, "compress")) return cli::runCompress(rest, args);
     if (!std::strcmp(command, "lex")) return cli::runLex(rest, args);
+    if (!std::strcmp(command, "dicts")) return cli::runDicts(rest, args);
     if (!std::strcmp(command, "-vv")) {
         std::printf("%s\n", cli::pipeBanner().c_str());
         return cli::kClean;
     }
     if (!std::strcmp(command, "version") || !std::strcmp(command, "--version") || !std::strcmp(command, "-v")) {
+        if (rest > 0 && (!std::strcmp(args[0], "--help") || !std::strcmp(args[0], "-h"))) {
+            std::fputs("usage: orth version\nPrints the engine's version (orth -vv: the pipe protocol's banner).\n",
+                       stdout);
+            return cli::kClean;
+        }
         char version[16];
         std::printf("orth %s\n", ORTH_Version(version, sizeof version));
         return cli::kClean;

@@ -14,8 +14,10 @@
 //   @WORD   accept WORD for the rest of the session #      save the personal dictionary
 //   !  %    terse mode on, off                      + - ~  accepted and ignored
 #include <cstring>
+#include <memory>
 
 #include "cli.h"
+#include "filters.h"
 
 namespace cli {
 namespace {
@@ -31,8 +33,13 @@ const char* const kPipeHelp =
     "  --suggestions N         suggestions per misspelled word [10]\n"
     "  --depth N               suggestion depth, 1 to 100 [50]\n"
     "  -H                      skip HTML mark-up (same as --markup)\n"
-    "Flags of other checkers' pipe mode that change nothing here (-m, -B, -C, -S, -t, -n,\n"
-    "--encoding=utf-8) are accepted.\n"
+    "  -t                      skip TeX commands, their non-text arguments and math\n"
+    "                          (same as --mode tex)\n"
+    "  --mode NAME             text, html, tex or email: what of each line is prose [text]\n"
+    "Each line is read as UTF-8 when it is, and else as Latin-1 (Windows-1252), and is\n"
+    "answered in the same encoding, with offsets in characters. URLs, e-mail addresses and\n"
+    "file paths are not checked. Flags of other checkers' pipe mode that change nothing here\n"
+    "(-a, -m, -B, -C, -S, -n, -T..., -i ENC, --encoding=...) are accepted.\n"
     "\n";
 
 struct PipeState {
@@ -41,7 +48,18 @@ struct PipeState {
     long depth = 50;
     bool terse = false;
     std::vector<std::string> pending;  // words for the personal dictionary, written at "#"
+    std::unique_ptr<Filter> filter;    // what of a line is prose
+    bool singleByte = false;           // the line at hand is Latin-1/Windows-1252, not UTF-8
 };
+
+// A word of the answer in the line's own encoding.
+void appendWord(const PipeState& st, std::string& out, std::string_view cp1252) {
+    if (st.singleByte) {
+        out.append(cp1252);
+    } else {
+        appendUtf8(out, cp1252);
+    }
+}
 
 std::string lowerCase(const std::string& w) {
     // Windows-1252: ASCII and Latin-1 capitals lie 32 below their small letters, the four
@@ -89,9 +107,28 @@ void answerCorrect(PipeState& st, const std::string& word, std::string& out) {
 }
 
 // Checks one text line and appends the answers. text is the whole input line in 1252, from
-// which the check starts at `from` (1 after a "^").
+// which the check starts at `from` (1 after a "^"); original is the line as it came.
 void checkLine(PipeState& st, const std::string& text, std::string_view original, int32_t from, std::string& out) {
-    Walker walker(original);
+    Walker walker(original, st.singleByte);
+    // Words with a letter the code page lacks are misspelled, whole; the engine saw them in parts.
+    const std::vector<std::pair<size_t, size_t>> unheld = unheldWords(text, static_cast<size_t>(from));
+    size_t nextUnheld = 0;
+    auto within = [&](int32_t at) {
+        for (const auto& [a, b] : unheld)
+            if (static_cast<size_t>(at) >= a && static_cast<size_t>(at) < b) return true;
+        return false;
+    };
+    auto answerUnheldBefore = [&](int32_t limit) {
+        for (; nextUnheld < unheld.size() && unheld[nextUnheld].first < static_cast<size_t>(limit); ++nextUnheld) {
+            const auto [a, b] = unheld[nextUnheld];
+            walker.advanceTo(a);
+            out += "# ";
+            out += walker.take(b - a);
+            out += ' ';
+            out += std::to_string(a);
+            out += '\n';
+        }
+    };
     int32_t cursor = from;
     int32_t done = from;  // the words before this position have been answered
     char word[64], replacement[64], scan[64];
@@ -104,7 +141,8 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
             if (start < 0) break;
             int32_t end = start + static_cast<int32_t>(std::strlen(scan));
             if (end > limit) break;
-            answerCorrect(st, scan, out);
+            answerUnheldBefore(start + 1);
+            if (!within(start)) answerCorrect(st, scan, out);
             p = end > start ? end : start + 1;
         }
         if (limit > done) done = limit;
@@ -119,10 +157,9 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
         answerCorrectUpTo(start);
         cursor += length ? static_cast<int32_t>(length) : 1;
         done = cursor;
-        const bool unheldNear =
-            (start > 0 && static_cast<unsigned char>(text[start - 1]) == kUnheld) ||
-            (static_cast<size_t>(cursor) < text.size() && static_cast<unsigned char>(text[cursor]) == kUnheld);
-        if (unheldNear || r == ORTH_CHECK_DOUBLED_WORD) {
+        answerUnheldBefore(start + 1);
+        if (within(start)) continue;
+        if (r == ORTH_CHECK_DOUBLED_WORD || acceptedByToolRules(word, st.session.toolRules())) {
             answerCorrect(st, word, out);
             continue;
         }
@@ -145,12 +182,13 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
             out += "& " + shown + " " + std::to_string(list.size()) + " " + std::to_string(start) + ":";
             for (size_t i = 0; i < list.size(); ++i) {
                 out += i ? ", " : " ";
-                appendUtf8(out, list[i].word);
+                appendWord(st, out, list[i].word);
             }
             out += "\n";
         }
     }
     answerCorrectUpTo(static_cast<int32_t>(text.size()));
+    answerUnheldBefore(static_cast<int32_t>(text.size()));
 }
 
 bool addToTemporary(PipeState& st, const std::string& word) {
@@ -187,8 +225,9 @@ std::string pipeBanner() {
 
 int runPipe(int argc, char** argv) {
     LexiconChoice choice;
-    OptionChoice options(ORTH_DEFAULT_OPTIONS);
+    OptionChoice options(kToolDefaults);
     long suggestions = 10, depth = 50;
+    Mode mode = Mode::Text;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string value;
@@ -198,9 +237,15 @@ int runPipe(int argc, char** argv) {
             std::fputs("\n", stdout);
             std::fputs(kOptionHelp, stdout);
             return kClean;
-        } else if (arg == "-a" || arg == "-m" || arg == "-B" || arg == "-C" || arg == "-S" || arg == "-t" ||
-                   arg == "-n" || arg.substr(0, 11) == "--encoding=") {
+        } else if (int n = otherCheckersFlag(argc, argv, i); n != 0) {
             continue;
+        } else if (arg == "-t") {
+            mode = Mode::Tex;
+        } else if (optionValue(argc, argv, i, "--mode", value)) {
+            if (!parseMode(value, mode)) {
+                if (!value.empty()) error("--mode: expected text, html, tex or email, not '%s'", value.c_str());
+                return kError;
+            }
         } else if (arg == "-H") {
             options.options |= ORTH_IGNORE_HTML_MARKUPS_OPT;
             options.touched |= ORTH_IGNORE_HTML_MARKUPS_OPT;
@@ -222,9 +267,7 @@ int runPipe(int argc, char** argv) {
     if (!session.ok() || !session.open(choice, true, true)) return kError;
     // A doubled word has no answer in this protocol.
     session.setOptions(options.resolve(session) & ~ORTH_REPORT_DOUBLED_WORDS_OPT);
-    PipeState st{session, 10, 50, false, {}};
-    st.suggestions = suggestions;
-    st.depth = depth;
+    PipeState st{session, suggestions, depth, false, {}, makeFilter(mode == Mode::Markdown ? Mode::Text : mode)};
 
     std::string banner = pipeBanner() + "\n";
     std::fputs(banner.c_str(), stdout);
@@ -249,14 +292,16 @@ int runPipe(int argc, char** argv) {
             std::fflush(stdout);
             continue;
         }
-        if (!toCp1252(line, text, nullptr, &unheld)) {
-            error("pipe: line %zu: invalid UTF-8; not checked", lineNumber);
-            std::fputs("\n", stdout);
-            std::fflush(stdout);
-            continue;
+        // An editor that does not know this checker sends Latin-1: a line that is not UTF-8 is
+        // taken as Windows-1252 (of which Latin-1's letters are a part) and answered so.
+        st.singleByte = !toCp1252(line, text, nullptr, &unheld);
+        if (st.singleByte) {
+            text = line;
+        } else if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            // The conversion drops a byte-order mark; offsets must still count from the line's start.
+            line.erase(0, 3);
         }
-        // The conversion drops a byte-order mark; offsets must still count from the line's start.
-        if (line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (unheld) markUnheldSymbols(text, 0, line, kFiller);
         const char command = text.empty() ? '\0' : text[0];
         std::string word = text.size() > 1 ? text.substr(1) : std::string();
         switch (command) {
@@ -288,7 +333,10 @@ int runPipe(int argc, char** argv) {
                 break;
         }
         out.clear();
-        checkLine(st, text, line, command == '^' ? 1 : 0, out);
+        const size_t from = command == '^' ? 1 : 0;
+        st.filter->apply(text, from, std::string_view(line).substr(std::min(from, line.size())), st.singleByte);
+        blankAddresses(text, from);
+        checkLine(st, text, line, static_cast<int32_t>(from), out);
         out += "\n";
         std::fwrite(out.data(), 1, out.size(), stdout);
         std::fflush(stdout);
