@@ -195,7 +195,15 @@ DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequen
     index->hasFrequencies = frequencies.count > 0;
     index->languageId = compressedLexiconLanguage(lexicon);
 
+    const uint32_t* keys = segmentKeys(lexicon);
     for (uint32_t s = 0; s < segmentCount(lexicon); ++s) {
+        // A word of one or two bytes is kept as a key of its own, with no segment behind it.
+        if ((keys[s] & 0xFF) == 0) {
+            const char word[3] = {static_cast<char>(keys[s] >> 16), static_cast<char>(keys[s] >> 8), 0};
+            collectWord(word, word[1] ? 2 : 1, 0, &c);
+            if (c.failed) return fail();
+            continue;
+        }
         if (loadSegmentAt(lexicon, s) < 0) return fail();
         visitSegmentWords(lexicon, s, collectWord, &c);
         if (c.failed) return fail();
