@@ -26,6 +26,15 @@ constexpr size_t kMostWords = 80;  // fewer than the maximum, so that every near
 
 std::string scratch(const char* name) { return scratchFile("likely", name); }
 
+// A word written with the typographic apostrophe alone is searched for with the ASCII one, as
+// dictionaries hold it, and its suggestions come back with the writer's character.
+bool curly(const std::string& w) { return w.find('\x92') != std::string::npos && w.find('\'') == std::string::npos; }
+std::string straight(std::string w) {
+    for (char& c : w)
+        if (c == '\x92') c = '\'';
+    return w;
+}
+
 std::string folded(const std::string& w) {
     char f[64];
     orth::foldWord(w.c_str(), f);
@@ -96,15 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return false;
     }();
     if (caseKept) {
-        const std::string f = folded(word);
+        const bool asked = curly(word);
+        const std::string searched = asked ? straight(word) : word;
+        const std::string f = folded(searched);
         for (const std::string& d : words) {
             // only what the compressor took in, as it took it
-            if (d == word || d.size() > 63 || ORTH_FindLexWord(sid, lex, d.c_str(), nullptr, 0) < 0) continue;
+            if (d == searched || d.size() > 63 || ORTH_FindLexWord(sid, lex, d.c_str(), nullptr, 0) < 0) continue;
+            // a stored typographic apostrophe is no apostrophe to a search made with the ASCII one
+            if (asked && d.find('\x92') != std::string::npos) continue;
             const std::string g = folded(d);
             const int32_t n = static_cast<int32_t>(f.size()), m = static_cast<int32_t>(g.size());
             if (orth::editDistance(f.c_str(), n, g.c_str(), m, 1) > 1) continue;
             bool found = false;
-            for (const std::string& s : offered) found = found || orth::compareNoCase(s.c_str(), d.c_str()) == 0;
+            for (const std::string& o : offered)
+                found = found || orth::compareNoCase((asked ? straight(o) : o).c_str(), d.c_str()) == 0;
             if (!found) {
                 std::fprintf(stderr, "%s: %s lies within one edit and was not offered\n", word.c_str(), d.c_str());
                 std::abort();
