@@ -164,6 +164,45 @@ TEST(Checker, ChangeActionsGiveTheOtherWordInTheWordsCase) {
     EXPECT_EQ(checkWord(s, "Jess'").replacement, "Jesse's");
 }
 
+TEST(Checker, TheTypographicApostropheIsFoundWhereTheAsciiOneIs) {
+    // Dictionaries hold isn't; a text writes isn’t (0x92). The answer, and any replacement, keeps
+    // the writer's character; a lexicon that holds the typographic form is found as before.
+    struct Case {
+        const char* word;
+        int16_t result;
+        const char* replacement;
+    } cases[] = {
+        {"isn\x92t", 0, ""},
+        {"Isn\x92t", 0, ""},
+        {"ISN\x92T", 0, ""},
+        {"o\x92neil", 0x01, ""},  // as o'neil: a capital after the apostrophe is no capitalisation
+        {"dublin\x92s", 0x09, "Dublin\x92s"},
+        {"should\x92nt", 0x02, "shouldn\x92t"},
+        {"can\x92t", 0, ""},
+        {"isnt\x92x", 0x01, ""},
+        {"isn't", 0, ""},
+        {"can't", 0x01, ""},  // the other way round is not asked for
+    };
+    for (const Case& k : cases) {
+        Session s;
+        makeLex(s, {{"isn't"}, {"O'Neil"}, {"Dublin"}, {"should'nt", 'a', "shouldn't"}, {"can\x92t"}});
+        WordResult r = checkWord(s, k.word);
+        EXPECT_EQ(r.result, k.result) << k.word;
+        if (r.result & 0x1E) {
+            EXPECT_EQ(r.replacement, k.replacement) << k.word;
+        }
+    }
+    Session s;
+    makeLex(s, {{"isn't"}, {"don't"}, {"it"}, {"so"}});
+    EXPECT_EQ(reports(s, "It isn\x92t so, don\x92t."), std::vector<Report>{});
+    EXPECT_EQ(reports(s, "It isn\x92t dont\x92x"), (std::vector<Report>{{0x01, "dont\x92x", 9, ""}}));
+    // Suggestions for such a word are written with it too.
+    std::vector<char> list(1024);
+    std::vector<int16_t> scores(8);
+    ASSERT_EQ(ORTH_Suggest(s, "dom\x92t", 50, list.data(), 1024, scores.data(), 8), 0);
+    EXPECT_STREQ(list.data(), "don\x92t");
+}
+
 TEST(Checker, TheFirstLexiconInSlotOrderDecides) {
     {
         Session s;

@@ -48,7 +48,7 @@ TEST(CharTable, ClassesAtTheEdgesOfTheirRanges) {
         {0x80, 0},
         {0x91, 0},
         {0x92, CC_PUNCT},
-        {0x9C, CC_PUNCT},
+        {0x9B, CC_PUNCT},
         {0x9D, 0},
         {0xA0, 0},
         {0xA1, CC_PUNCT},
@@ -84,6 +84,39 @@ TEST(CharTable, BaseLettersAndTheLettersWithoutOne) {
         {0xF0, 0},   {0xFE, 0},   {0xD7, 0},   {0xF7, 0},   {'1', 0},    {0x92, 0},
     };
     for (const Case& k : cases) EXPECT_EQ(baseLetter[k.c], static_cast<uint8_t>(k.base)) << std::hex << k.c;
+}
+
+TEST(CharTable, TheLettersAmongTheWindowsCharacters) {
+    // S, Z and Y with their accents and the OE ligature are letters, with their case pairs and
+    // base letters: cœur, Œuvre and Žižek are words, not "ur", "uvre" and "ek".
+    struct Case {
+        int c;
+        uint8_t cls;
+        char base, upper, lower;
+    } cases[] = {
+        {0x8A, CC_LETTER | CC_UPPER, 'S', '\x8A', '\x9A'},
+        {0x9A, CC_LETTER | CC_LOWER, 'S', '\x8A', '\x9A'},
+        {0x8C, CC_LETTER | CC_UPPER | CC_VOWEL, 'O', '\x8C', '\x9C'},
+        {0x9C, CC_LETTER | CC_LOWER | CC_VOWEL, 'O', '\x8C', '\x9C'},
+        {0x8E, CC_LETTER | CC_UPPER, 'Z', '\x8E', '\x9E'},
+        {0x9E, CC_LETTER | CC_LOWER, 'Z', '\x8E', '\x9E'},
+        {0x9F, CC_LETTER | CC_UPPER, 'Y', '\x9F', '\xFF'},
+    };
+    for (const Case& k : cases) {
+        const char c = static_cast<char>(k.c);
+        EXPECT_EQ(charClass[k.c], k.cls) << std::hex << k.c;
+        EXPECT_EQ(baseLetter[k.c], static_cast<uint8_t>(k.base)) << std::hex << k.c;
+        EXPECT_EQ(toUpper(c), k.upper) << std::hex << k.c;
+        EXPECT_EQ(toLower(c), k.lower) << std::hex << k.c;
+    }
+    EXPECT_EQ(compareNoCase("C\x9C"
+                            "UR",
+                            "c\x8C"
+                            "ur"),
+              0);
+    // The other characters of the range keep what they had.
+    for (int c : {0x80, 0x81, 0x83, 0x8D, 0x91, 0x92, 0x93, 0x9B, 0x9D})
+        EXPECT_EQ(toLower(static_cast<char>(c)), static_cast<char>(c)) << std::hex << c;
 }
 
 TEST(CharTable, CaseMovesOnlyLettersAndComparesUnsigned) {

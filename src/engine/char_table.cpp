@@ -42,6 +42,12 @@ constexpr Table makeClasses() {
     fill(t, 0xF2, 0xF6, lowerVowel);
     fill(t, 0xF8, 0xFC, lowerVowel);
     for (int c : {0xE7, 0xF1, 0xFD, 0xFE, 0xFF}) t[c] = CC_LETTER | CC_LOWER;
+    // The letters of the code page's 0x80-0x9F: S, Z and Y with their accents, and the OE
+    // ligature, a vowel (coeur is written cœur, Œuvre and Žižek begin with letters).
+    for (int c : {0x8A, 0x8E, 0x9F}) t[c] = CC_LETTER | CC_UPPER;
+    for (int c : {0x9A, 0x9E}) t[c] = CC_LETTER | CC_LOWER;
+    t[0x8C] = upperVowel;
+    t[0x9C] = lowerVowel;
     return t;
 }
 
@@ -63,6 +69,29 @@ constexpr Table makeBases() {
     }
     t[0xFF] = 'Y';
     t[0xDF] = 'S';
+    t[0x8A] = t[0x9A] = 'S';
+    t[0x8E] = t[0x9E] = 'Z';
+    t[0x8C] = t[0x9C] = 'O';
+    t[0x9F] = 'Y';
+    return t;
+}
+
+// Case moves by 32 within the Latin letters, so 0xDF and 0xFF form a pair; the letters of
+// 0x80-0x9F pair 16 apart (and Y with diaeresis with 0xFF, whose capital stays 0xDF).
+constexpr Table makeCase(bool upper) {
+    const Table classes = makeClasses();
+    Table t{};
+    for (int c = 0; c < 256; ++c) {
+        t[c] = static_cast<uint8_t>(c);
+        if (c >= 0x80 && c < 0xA0) continue;
+        if (upper && (classes[c] & CC_LOWER)) t[c] = static_cast<uint8_t>(c - 32);
+        if (!upper && (classes[c] & CC_UPPER)) t[c] = static_cast<uint8_t>(c + 32);
+    }
+    for (int c : {0x8A, 0x8C, 0x8E}) {
+        if (upper) t[c + 16] = static_cast<uint8_t>(c);
+        if (!upper) t[c] = static_cast<uint8_t>(c + 16);
+    }
+    if (!upper) t[0x9F] = 0xFF;
     return t;
 }
 
@@ -78,6 +107,8 @@ constexpr Table makeStops() {
 constinit const std::array<uint8_t, 256> charClass = makeClasses();
 constinit const std::array<uint8_t, 256> baseLetter = makeBases();
 constinit const std::array<uint8_t, 256> stopsScan = makeStops();
+constinit const std::array<uint8_t, 256> upperCase = makeCase(true);
+constinit const std::array<uint8_t, 256> lowerCase = makeCase(false);
 
 int compareNoCase(const char* a, const char* b) {
     for (;; ++a, ++b) {

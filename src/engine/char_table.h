@@ -23,6 +23,9 @@ extern const std::array<uint8_t, 256> baseLetter;
 // 1 for the letters, the digits and the NUL, where the scan from one word to the next stops; a
 // table of its own makes that scan one test a character.
 extern const std::array<uint8_t, 256> stopsScan;
+// Each character in upper and in lower case (itself when it has no other case).
+extern const std::array<uint8_t, 256> upperCase;
+extern const std::array<uint8_t, 256> lowerCase;
 
 inline uint8_t classOf(char c) { return charClass[static_cast<unsigned char>(c)]; }
 inline uint8_t baseOf(char c) { return baseLetter[static_cast<unsigned char>(c)]; }
@@ -40,9 +43,10 @@ inline bool isLower(char c) { return classOf(c) & CC_LOWER; }
 // 0x92 is the typographic apostrophe of the code page; both count wherever an apostrophe does.
 inline bool isApostrophe(char c) { return c == '\'' || c == '\x92'; }
 
-// Case moves by 32 within the table's letters, so 0xDF and 0xFF form a pair.
-inline char toUpper(char c) { return isLower(c) ? static_cast<char>(static_cast<unsigned char>(c) - 32) : c; }
-inline char toLower(char c) { return isUpper(c) ? static_cast<char>(static_cast<unsigned char>(c) + 32) : c; }
+// Case moves by 32 within the Latin letters (so 0xDF and 0xFF form a pair) and by 16 for S, Z
+// with caron and the OE ligature; Y with diaeresis has 0xFF for its small letter.
+inline char toUpper(char c) { return static_cast<char>(upperCase[static_cast<unsigned char>(c)]); }
+inline char toLower(char c) { return static_cast<char>(lowerCase[static_cast<unsigned char>(c)]); }
 
 // <0, 0 or >0 as the lower-case forms compare byte by byte, unsigned.
 int compareNoCase(const char* a, const char* b);

@@ -591,7 +591,32 @@ int16_t checkWholeWord(const char* word, int32_t length, const LexiconList& list
                        int32_t size, int32_t* splitOffset) {
     Context ctx;
     ctx.base = nullptr;
-    return checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
+    const int16_t result = checkIn(ctx, word, length, 0, list, options, replacement, size, splitOffset);
+    if (!(result & ORTH_CHECK_MISSPELLED) || length >= kWordBufferSize || !memchr(word, '\x92', length)) return result;
+    // The typographic apostrophe is the apostrophe: a word written with it (isn’t) is found
+    // where its form with the ASCII one is, which is how dictionaries hold it, and the answer
+    // keeps the writer's character. A lexicon that holds the typographic form answered above.
+    char straight[kWordBufferSize];
+    memcpy(straight, word, static_cast<size_t>(length));
+    straight[length] = '\0';
+    for (int32_t i = 0; i < length; ++i)
+        if (straight[i] == '\x92') straight[i] = '\'';
+    char first[kWordBufferSize];  // the replacement as the first check left it
+    const int32_t kept = replacement ? (size < kWordBufferSize ? size : kWordBufferSize) : 0;
+    if (kept > 0) memcpy(first, replacement, static_cast<size_t>(kept));
+    Context again;
+    again.base = nullptr;
+    int32_t offset = 0;
+    const int16_t straightResult = checkIn(again, straight, length, 0, list, options, replacement, size, &offset);
+    if (straightResult == result) {
+        if (kept > 0) memcpy(replacement, first, static_cast<size_t>(kept));
+        return result;
+    }
+    if (replacement && !memchr(word, '\'', length))
+        for (char* p = replacement; p < replacement + size && *p; ++p)
+            if (*p == '\'') *p = '\x92';
+    if (splitOffset) *splitOffset = offset;
+    return straightResult;
 }
 
 }  // namespace

@@ -97,4 +97,20 @@ constexpr uint32_t kThirdAboveAscii = 1u << 31;
 // memory runs short.
 const KeyGroup* keyGroupsOf(CompressedLexicon& lexicon, uint32_t& groupCount);
 
+// ---- what a layer above keeps with the lexicon ----------------------------------------------
+
+// A record that a layer above makes for a lexicon (the likely ranking's index of its words) and
+// that is released with the lexicon, through its own function.
+struct LexiconExtra {
+    void (*release)(LexiconExtra* self);
+};
+// The record kept with the lexicon, or null.
+LexiconExtra* lexiconExtra(CompressedLexicon& lexicon);
+// Keeps extra with the lexicon unless another was kept meanwhile (two calls may make one at
+// once); returns the one kept, and the caller releases its own when that is not it.
+LexiconExtra* keepLexiconExtra(CompressedLexicon& lexicon, LexiconExtra* extra);
+// The file the lexicon was opened from, and its language.
+const char* compressedLexiconPath(const CompressedLexicon& lexicon);
+int16_t compressedLexiconLanguage(const CompressedLexicon& lexicon);
+
 }  // namespace orth

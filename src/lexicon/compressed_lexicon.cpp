@@ -2,6 +2,7 @@
 // segment index, into a record that the other files of the reader share (compressed_lexicon.h).
 #include "lexicon/compressed_lexicon.h"
 
+#include <atomic>
 #include <cstring>
 #include <type_traits>
 
@@ -375,9 +376,25 @@ const uint32_t* segmentKeys(const CompressedLexicon& lex) { return lex.keys; }
 bool keepsEverySegment(const CompressedLexicon& lex) { return lex.cacheBudget <= 0; }
 bool segmentPresent(const CompressedLexicon& lex, uint32_t index) { return lex.segments[index]->data != nullptr; }
 
+LexiconExtra* lexiconExtra(CompressedLexicon& lexicon) {
+    return std::atomic_ref<LexiconExtra*>(lexicon.extra).load(std::memory_order_acquire);
+}
+
+LexiconExtra* keepLexiconExtra(CompressedLexicon& lexicon, LexiconExtra* extra) {
+    LexiconExtra* expected = nullptr;
+    if (std::atomic_ref<LexiconExtra*>(lexicon.extra)
+            .compare_exchange_strong(expected, extra, std::memory_order_acq_rel))
+        return extra;
+    return expected;
+}
+
+const char* compressedLexiconPath(const CompressedLexicon& lexicon) { return lexicon.path; }
+int16_t compressedLexiconLanguage(const CompressedLexicon& lexicon) { return lexicon.languageId; }
+
 void closeCompressedLexicon(void* record) {
     auto* lex = static_cast<CompressedLexicon*>(record);
     if (!lex) return;
+    if (lex->extra) lex->extra->release(lex->extra);
     releaseContents(*lex);
     release(lex);
 }

@@ -99,6 +99,7 @@ struct CompressedLexicon {
     SegmentDescriptor* mostRecent;  // the cache list (see SegmentDescriptor)
     SegmentDescriptor* leastRecent;
     AnswerCache answers;  // read only without a cache budget
+    LexiconExtra* extra;  // null until made; read and set atomically (std::atomic_ref)
 };
 
 // Opens the file into a newly allocated record stored in slot.record; 0 or a negative result,

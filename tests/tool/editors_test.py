@@ -97,7 +97,7 @@ class Emacs(EditorCase):
         # checked again through the pipe. Accented words, curly quotes and a possessive with
         # a typographic apostrophe are all correct.
         sentence = ("The café in Bogotá was full, and Atatürk’s waiter said “Düsseldorf” twice. "
-                    "Fauré’s Führer of Dürer’s town ‘agreed’ at once. ")
+                    "Fauré’s Führer of Dürer’s town ‘agreed’ at once; it isn’t what I’m used to, don’t you think? ")
         text, planted = prose(sentence, 50000)
         out = self.emacs(UTF8_DICTIONARY, FLAGGED, TEXT=self.write("text.txt", text.encode()))
         self.assertEqual(self.flagged(out), planted)
@@ -135,7 +135,11 @@ class Emacs(EditorCase):
 (ispell-pdict-save t)
 ;; The checker saves when it reads the save request; a user goes on working meanwhile.
 (let ((tries 0))
-  (while (and (< tries 100) (not (file-exists-p (getenv "PERSONAL"))))
+  (while (and (< tries 100)
+              (not (and (file-exists-p (getenv "PERSONAL"))
+                        (with-temp-buffer
+                          (insert-file-contents (getenv "PERSONAL"))
+                          (search-forward "zorbix" nil t)))))
     (sleep-for 0.05)
     (setq tries (1+ tries))))
 (ispell-kill-ispell t)

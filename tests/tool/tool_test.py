@@ -108,6 +108,12 @@ class Check(ToolCase):
                 r = self.check("--list", *args, stdin=b"zzq zzq cat\n\nzzq\n")
                 self.assertEqual((r.returncode, r.stdout), (1, b"zzq\nzzq\nzzq\n"))
 
+    def test_a_typographic_apostrophe_is_an_apostrophe(self):
+        # don't is in the dictionary; don’t is found there, and its suggestions keep the ’.
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--suggestions", "1",
+                      stdin="don’t dom’t\n".encode())
+        self.assertEqual(r.stdout.decode(), "<stdin>:1:7: dom’t: misspelled (suggestions: don’t)\n")
+
     def test_words_with_characters_outside_windows_1252_are_reported_whole(self):
         # Ł, ř and ź are not in Windows-1252: the words that hold them cannot be in the
         # dictionary, so they are reported whole, in their place; a symbol the code page lacks
@@ -135,7 +141,7 @@ class Check(ToolCase):
     def test_suggestions_are_offered(self):
         # The first suggestions follow each misspelled word, in case with it; a capitalisation
         # error carries its replacement instead.
-        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal",
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--exact-ranking",
                       stdin="teh cat\nTeh london cät\n".encode())
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(), [
@@ -144,17 +150,18 @@ class Check(ToolCase):
             "<stdin>:2:5: london: capitalisation -> London",
             "<stdin>:2:12: cät: misspelled (suggestions: cat, sat, a)",
         ])
-        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", stdin=b"teh\n")
+        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", "--exact-ranking",
+                        stdin=b"teh\n")
         self.assertEqual(json.loads(one.stdout)[0]["suggestions"], ["the"])
 
     def test_suggest_ranks_with_scores(self):
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cafe")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "--max", "3", "teh", "cafe")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(),
                          ["teh: the (73), this (70), thus (70)", "cafe: café (97), cat (65), a (62)"])
         # The engine may give one spelling twice once it has restored the case (This, for
         # "this" and for "This"); it is listed once, where it ranks best, and scores fall.
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "Thsi")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "Thsi")
         line = r.stdout.decode().strip()
         words = [w.rsplit(" ", 1)[0] for w in line.split(": ", 1)[1].split(", ")]
         scores = [int(w.rsplit("(", 1)[1].rstrip(")")) for w in line.split(": ", 1)[1].split(", ")]
@@ -256,6 +263,53 @@ class Encodings(ToolCase):
                 self.assertEqual(r.stdout.decode().split(), words)
                 self.assertEqual(len(r.stderr.decode().splitlines()), warnings, r.stderr)
         self.assertOneError(self.check("--encoding", "koi8"), "--encoding")
+
+class Modes(ToolCase):
+    # (file name, text, the words reported): what is not prose in each kind of document is not
+    # checked, the mode coming from the file's extension; addresses are skipped in every mode.
+    CASES = [
+        ("doc.md", "# zzq\n\nthe `qqx` cat [zzw](http://qqx.org/qqy) <qqx@qqy.org> and <b class=\"qqx\">zzv</b>\n"
+                   "\n```\nqqx\n```\n\n    qqx qqy\n\n* a `qqx` ![zzu](qqx.png)\n", ["zzq", "zzw", "and", "zzv", "zzu"]),
+        ("page.html", "<p class=\"qqx\" title='qqy'>zzq &qqx; the</p><!-- qqx\nqqy --><script>qqx < qqy</script>\n"
+                      "<style>qqx{}</style> zzw <br/>zzv\n", ["zzq", "zzw", "zzv"]),
+        ("paper.tex", "\\qqx{zzq} \\cite{qqx} $qqx$ \\begin{equation}qqx\\end{equation} % qqx\n"
+                      "\\label{qqx} zzw \\verb|qqx| \\[ qqy \\] \\usepackage[qqx]{qqy} 50\\% zzv\n", ["zzq", "zzw", "zzv"]),
+        ("mail.eml", "From: qqx <qqx@qqy.org>\nSubject: zzq\nX-Qqx: qqx\n  qqy\n\nzzw\n> qqx\n  > qqy\nzzv\n"
+                     "\nFrom qqx Thu Feb 23 1995\nFrom: qqx\nSubject: zzu\n\nthe zzt\n",  # a mailbox's next message
+         ["zzq", "zzw", "zzv", "zzu", "zzt"]),
+        ("notes.txt", "see http://qqx.org/qqy, ~/qqx/qqy, C:\\qqx\\qqy (qqx@qqy.org) www.qqx.com cat/zzq "
+                      "docs/qqx.md src/qqx/qqy zzw\n", ["see", "zzq", "zzw"]),
+    ]
+
+    def test_each_kind_of_document_checks_its_prose(self):
+        for name, text, words in self.CASES:
+            with self.subTest(name=name):
+                r = self.check("--list", self.write(name, text))
+                self.assertEqual(r.stdout.decode().split(), words, r.stderr)
+        # --mode overrides the extension, and names the mode for standard input.
+        r = self.check("--list", "--mode", "text", self.write("doc.md", "the `qqx` cat\n"))
+        self.assertEqual(r.stdout, b"qqx\n")
+        r = self.check("--list", "--mode", "markdown", stdin=b"the `qqx` cat\n")
+        self.assertEqual((r.returncode, r.stdout), (0, b""))
+        self.assertOneError(self.check("--mode", "rtf"), "--mode")
+
+    def test_bad_input_stays_safe_in_every_mode(self):
+        # Whatever the input, every mode finishes, reports what it can and keeps its positions.
+        inputs = [b"\xff\xfe zzq \xc3\n", b"zzq " + b"a" * (1 << 20) + b" zzw\n", b"zzq\n```\nqqx\n" * 1000,
+                  b"zzq \\label" + b"{" * 10000 + b"qqx" + b"}" * 5000 + b" zzw\n", b"zzq <" * 10000 + b"\n",
+                  b"zzq $" + b"qqx " * 10000 + b"\n", b"[" * 10000 + b"zzq" + b"](" * 10000 + b"\n"]
+        for mode in ("text", "markdown", "html", "tex", "email"):
+            for data in inputs:
+                with self.subTest(mode=mode, data=data[:20]):
+                    r = self.check("--json", "--mode", mode, stdin=data)
+                    self.assertIn(r.returncode, (0, 1), r.stderr[-300:])
+                    for p in json.loads(r.stdout):
+                        self.assertTrue(data[p["offset"]:].startswith(p["word"].encode("utf-8")) or
+                                        p["word"] in ("\ufffd",) or not p["word"].isascii(), p)
+                    if mode == "text":
+                        self.assertIn("zzq", [p["word"] for p in json.loads(r.stdout)])
+            self.assertOneError(self.check("--mode", mode, stdin=b"zzq\x00 qqx\n"), "binary")
+
 
 class PersonalDictionary(ToolCase):
     def test_personal_dictionary_silences_a_word_and_carries_actions(self):
@@ -403,7 +457,7 @@ class Pipe(ToolCase):
     def test_misspelling_with_suggestions(self):
         # "& WORD COUNT OFFSET: ..." with the offset in characters of the line as sent, the "^"
         # included; a capitalisation error offers its replacement.
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal",
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal", "--exact-ranking",
                       stdin="^teh mat\nnaïve cät london\n".encode())
         self.assertEqual(r.stdout.decode("utf-8").split("\n", 1)[1],
                          "& teh 3 1: the, this, thus\n*\n\n"
@@ -566,6 +620,14 @@ class Compress(ToolCase):
         self.assertEqual(self.orth("check", "--dict", self.path("p.clx"), stdin=b"zorp\n").returncode, 0)
         self.assertOneError(self.orth("compress", "-o", self.path("x.clx"), self.write("b.txt", b"ok\n\xff\n")),
                             "b.txt:2", "invalid UTF-8")
+        # Œ, œ, Š, š, Ž, ž and Ÿ are letters with their cases: the compressor takes them and the
+        # reader finds the words in every case.
+        r = self.orth("compress", "-o", self.path("l.clx"), self.write("l.txt", "cœur\nŽižek\nŠtúr\n"))
+        self.assertEqual((r.returncode, r.stderr), (0, b""))
+        r = self.orth("check", "--dict", self.path("l.clx"), "--json", "--suggestions", "0",
+                      stdin="cœur Cœur CŒUR Žižek ŽIŽEK žižek ŠTÚR\n".encode())
+        self.assertEqual([(p["word"], p["kinds"], p["replacement"]) for p in json.loads(r.stdout)],
+                         [("žižek", ["capitalisation"], "Žižek")])
         # A list without a word (empty, comments only, or only words left out) gives no
         # dictionary, rather than one that would not open.
         for name, text in (("empty.txt", b""), ("comments.txt", b"# words\n\n"), ("none.txt", "Łódź\n".encode())):
@@ -577,6 +639,18 @@ class Compress(ToolCase):
 
 
 class Dictionaries(ToolCase):
+    def test_suggestions_come_likeliest_first_unless_exact_ranking_is_asked(self):
+        # With the shipped dictionary and its counts the intended word comes first, in suggest
+        # and in the pipe; --exact-ranking gives the defined order, whose first for teh is tech.
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        r = self.orth("suggest", "--no-personal", "--max", "1", "teh", "adn", "hte", env=env)
+        self.assertEqual(r.stdout.decode().splitlines(), ["teh: the (100)", "adn: and (100)", "hte: the (100)"],
+                         r.stderr)
+        r = self.orth("suggest", "--no-personal", "--exact-ranking", "--max", "1", "teh", env=env)
+        self.assertEqual(r.stdout.decode().splitlines(), ["teh: tech (87)"], r.stderr)
+        p = self.orth("pipe", "--no-personal", "--suggestions", "1", stdin=b"adn\n", env=env)
+        self.assertEqual(p.stdout.decode().split("\n", 1)[1], "& adn 1 0: and\n\n")
+
     def test_default_dictionary_is_american_english(self):
         env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
         r = self.orth("check", "--list", stdin=b"This sentence has one mistake: recieve.\n", env=env)
@@ -587,6 +661,7 @@ class Dictionaries(ToolCase):
         # A profile brings its option defaults, which flags still override: French splits
         # contracted words, German accepts two words run together.
         for args, text, expected in ((["--dict", "fr"], "l'homme est ici\n", b""),
+                                     (["--dict", "fr"], "Le cœur de l’œuvre, chefs-d’œuvre et sœurs.\n", b""),
                                      (["--dict", "fr", "--no-split-contracted"], "l'homme est ici\n", b"l'homme\n"),
                                      (["--dict", "ge"], "Baumgrün\n", b""),
                                      (["--dict", "ge", "--no-split-words"], "Baumgrün\n", "Baumgrün\n".encode())):

@@ -523,20 +523,22 @@ private:
         status_ = kProblems;
         walker_->advanceTo(a);
         const std::string engineWord = text_.substr(a - origin_, std::min<size_t>(b - a, 63));
-        const std::string shown = shownText(a, b - a);
+        const std::string_view shown = shownText(a, b - a);
         return report({kinds, shown, engineWord.c_str(), replacement, suggestable});
     }
 
     // The original of n characters from `start` (where the walker stands), in UTF-8 (or as the
     // input has it, with ownBytes).
-    std::string shownText(size_t start, size_t n) {
+    std::string_view shownText(size_t start, size_t n) {
         const std::string_view original = walker_->take(n);
-        if (settings_.ownBytes) return std::string(original);
-        if (singleByte_ || original.size() != n || !hasNonAscii(original))
-            return singleByte_ ? toUtf8(text_.substr(start - origin_, n)) : std::string(original);
+        if (settings_.ownBytes || (!singleByte_ && !hasNonAscii(original))) return original;
         // Bytes read as Windows-1252 are shown as what they stood for.
-        const std::string checked = validUtf8(original);
-        return checked == original ? checked : toUtf8(text_.substr(start - origin_, n));
+        if (singleByte_ || validUtf8(original) != original) {
+            shown_.clear();
+            appendUtf8(shown_, std::string_view(text_).substr(start - origin_, n));
+            return shown_;
+        }
+        return original;
     }
 
     static bool hasNonAscii(std::string_view s) {
@@ -604,10 +606,12 @@ private:
                 if (r == 0) continue;
             }
             if (list_ && !(r & ORTH_CHECK_MISSPELLED)) continue;
-            if (r == ORTH_CHECK_MISSPELLED && passesAsProse(word, length)) continue;
+            if ((r == ORTH_CHECK_MISSPELLED && passesAsProse(word, length)) ||
+                acceptedByToolRules(word, session_.toolRules()))
+                continue;
             status_ = kProblems;
             walker_->advanceTo(start);
-            const std::string shown = shownText(start, length);
+            const std::string_view shown = shownText(start, length);
             if (!report({r, shown, word, replacement, true})) return false;
         }
         reportUnheldBefore(end, end, failed);
@@ -701,6 +705,7 @@ private:
     size_t swept_ = 0;  // the start of the word last reported, until base moves on its own
     std::vector<std::pair<size_t, size_t>> unheldWords_;
     size_t nextUnheld_ = 0;
+    std::string shown_;  // a reported word converted to UTF-8
 };
 
 // Parses the arguments of orth check; returns -1 to go on, else the exit status.

@@ -215,8 +215,10 @@ public:
     // (split contracted words, split words, accented capitals).
     uint32_t profileOn() const { return profileOn_; }
     uint32_t profileOff() const { return profileOff_; }
-    // Sets the option word to exactly this value.
+    // Sets the option word to exactly this value; the rules of kToolRules in it are kept for
+    // toolRules() and left out of the engine's word.
     void setOptions(uint32_t options);
+    uint32_t toolRules() const { return toolRules_; }
     uint32_t options() const { return options_; }
 
     int16_t temporary() const { return temporary_; }
@@ -236,6 +238,7 @@ private:
     std::string personalPath_;
     std::vector<std::string> opened_;
     uint32_t options_ = ORTH_DEFAULT_OPTIONS;
+    uint32_t toolRules_ = 0;
     uint32_t profileOn_ = 0, profileOff_ = 0;
 };
 
@@ -279,6 +282,8 @@ struct Suggestion {
     std::string word;
     int score;
 };
+// The likeliest corrections first (ORTH_SuggestLikely), or with --exact-ranking ORTH_Suggest's order.
+extern bool exactRanking;
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
 
 // The option word the checking commands start from: the engine's defaults, with words that
@@ -287,6 +292,13 @@ int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::v
 constexpr uint32_t kToolDefaults = ORTH_DEFAULT_OPTIONS | ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
 // orth check adds the doubled-word report.
 constexpr uint32_t kCheckDefaults = kToolDefaults | ORTH_REPORT_DOUBLED_WORDS_OPT;
+// The two ignore rules the tool applies itself, to the words the engine reports: set in the
+// engine they would turn off its quick way through a main dictionary (a quarter of the time of
+// a whole check), and what they accept is told by the reported word alone.
+constexpr uint32_t kToolRules = ORTH_IGNORE_MIXED_DIGITS_OPT | ORTH_IGNORE_DOMAIN_NAMES_OPT;
+// Whether the rules of kToolRules set in `rules` accept a word (1252): it holds a digit, or a
+// full stop and two letters or digits in a row (example.com, perl.c), as the engine judges them.
+bool acceptedByToolRules(const char* word, uint32_t rules);
 
 // ---- subcommands ------------------------------------------------------------------------------
 int runCheck(int argc, char** argv);

@@ -2,6 +2,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,33 +24,42 @@ bool toCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* 
     return false;
 }
 
+namespace {
+
+// Room for a conversion, kept from call to call: growing a string to convert into would clear
+// every byte of it first, which costs as much as the conversion of a piece of ASCII.
+char* scratch(size_t size) {
+    static std::vector<char> room;
+    if (room.size() < size) room.resize(size);
+    return room.data();
+}
+
+}  // namespace
+
 bool appendCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* unheld, bool fallback) {
     // The library's conversion, which hosts use too; it never writes more bytes than it reads.
-    const size_t had = out.size();
-    out.resize(had + in.size() + 1);
+    char* room = scratch(in.size() + 1);
     int32_t missing = 0, invalid = -1;
     const int32_t n =
-        ORTH_FromUtf8(in.data(), static_cast<int32_t>(in.size()), out.data() + had, static_cast<int32_t>(in.size() + 1),
+        ORTH_FromUtf8(in.data(), static_cast<int32_t>(in.size()), room, static_cast<int32_t>(in.size() + 1),
                       fallback ? ORTH_UTF8_CP1252_FALLBACK : 0, &missing, &invalid);
     if (n == ORTH_BAD_FORMAT_ERR && invalid > 0) {
         // out keeps the conversion of what came before the invalid sequence.
-        out.resize(had);
         appendCp1252(in.substr(0, static_cast<size_t>(invalid)), out, nullptr, unheld);
         if (badOffset) *badOffset = static_cast<size_t>(invalid);
         return false;
     }
-    out.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+    if (n > 0) out.append(room, static_cast<size_t>(n));
     if (unheld) *unheld = static_cast<size_t>(missing);
     if (badOffset && invalid >= 0) *badOffset = static_cast<size_t>(invalid);
     return n >= 0 && (fallback || invalid < 0);
 }
 
 void appendUtf8(std::string& out, std::string_view in) {
-    const size_t had = out.size();
-    out.resize(had + in.size() * 3 + 1);
-    const int32_t n = ORTH_ToUtf8(in.data(), static_cast<int32_t>(in.size()), out.data() + had,
-                                  static_cast<int32_t>(in.size() * 3 + 1));
-    out.resize(had + (n > 0 ? static_cast<size_t>(n) : 0));
+    char* room = scratch(in.size() * 3 + 1);
+    const int32_t n =
+        ORTH_ToUtf8(in.data(), static_cast<int32_t>(in.size()), room, static_cast<int32_t>(in.size() * 3 + 1));
+    if (n > 0) out.append(room, static_cast<size_t>(n));
 }
 
 std::string toUtf8(std::string_view in) {

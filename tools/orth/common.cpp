@@ -262,6 +262,7 @@ const char* const kOptionHelp =
     "  --suggest-splits        suggest a word split in two [off]\n"
     "  --phonetic              suggest words that sound alike [off]\n"
     "  --typographical         suggest words one typing error away [on]\n"
+    "  --exact-ranking         suggestions in the engine's defined order, not likeliest first\n"
     "  --options BITS          set the whole option word (e.g. 0x000B8690)\n";
 
 const char* const kLexiconHelp =
@@ -295,6 +296,10 @@ int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
         }
         choice.options = static_cast<uint32_t>(v);
         choice.touched = ~0u;
+        return 1;
+    }
+    if (arg == "--exact-ranking") {
+        exactRanking = true;
         return 1;
     }
     if (arg.substr(0, 2) != "--") return 0;
@@ -566,8 +571,19 @@ Session::~Session() {
 
 void Session::setOptions(uint32_t options) {
     options_ = options;
-    ORTH_SetOption(sid_, options, 1);
-    ORTH_SetOption(sid_, ~options & ~ORTH_LANGUAGE_OPT, 0);
+    toolRules_ = options & kToolRules;
+    const uint32_t engine = options & ~kToolRules;
+    ORTH_SetOption(sid_, engine, 1);
+    ORTH_SetOption(sid_, ~engine & ~ORTH_LANGUAGE_OPT, 0);
+}
+
+bool acceptedByToolRules(const char* word, uint32_t rules) {
+    auto alnum = [](char c) { return toolWordByte(c) && static_cast<unsigned char>(c) != kUnheld; };
+    if ((rules & ORTH_IGNORE_MIXED_DIGITS_OPT) && std::strpbrk(word, "0123456789")) return true;
+    if ((rules & ORTH_IGNORE_DOMAIN_NAMES_OPT) && std::strchr(word, '.'))
+        for (const char* p = word; p[0] && p[1]; ++p)
+            if (alnum(p[0]) && alnum(p[1])) return true;
+    return false;
 }
 
 bool Session::openPersonals(const LexiconChoice& choice, bool personalMayBeMissing) {
@@ -739,14 +755,17 @@ bool Session::ensurePersonal() {
     return true;
 }
 
+bool exactRanking = false;
+
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out) {
     out.clear();
     if (maximum <= 0) return 0;
     // A suggestion holds at most 63 bytes and its NUL, and the list ends with one more NUL.
     std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
-    int16_t r = ORTH_Suggest(sid, word.c_str(), static_cast<int16_t>(depth), buffer.data(),
-                             static_cast<int32_t>(buffer.size()), scores.data(), static_cast<int16_t>(maximum));
+    int16_t r = (exactRanking ? ORTH_Suggest : ORTH_SuggestLikely)(sid, word.c_str(), static_cast<int16_t>(depth),
+                                                                   buffer.data(), static_cast<int32_t>(buffer.size()),
+                                                                   scores.data(), static_cast<int16_t>(maximum));
     if (r < 0) return r;
     const char* p = buffer.data();
     for (int i = 0; i < maximum && *p; ++i) {

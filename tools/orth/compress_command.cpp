@@ -61,12 +61,15 @@ bool convertLine(std::string_view line, Encoding enc, std::string& out, bool& he
 }
 
 // The compressor takes a word of at most 63 bytes whose every byte is a letter, digit,
-// punctuation or the space: control characters and the bytes 0x80-0x91 and 0x9D-0xA0 (the
-// euro sign, the Windows-only capitals and the no-break space among them) have no class.
+// punctuation or the space: control characters and the bytes 0x80-0x91 and 0x9D-0xA0 but for
+// the letters among them (S, Z and Y with their accents, the OE ligature), the euro sign and
+// the no-break space among them, have no class.
 bool compressible(const std::string& w) {
     if (w.size() > 63) return false;
-    for (unsigned char c : w)
-        if (c < 0x20 || (c >= 0x80 && c <= 0x91) || (c >= 0x9D && c <= 0xA0)) return false;
+    for (unsigned char c : w) {
+        const bool letter = c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9E || c == 0x9F;
+        if (c < 0x20 || (!letter && ((c >= 0x80 && c <= 0x91) || (c >= 0x9D && c <= 0xA0)))) return false;
+    }
     return true;
 }
 

@@ -11,6 +11,9 @@
 #include <array>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cli.h"
 
@@ -47,13 +50,6 @@ constexpr std::array<bool, 256> kBounds = [] {
     return t;
 }();
 bool bound(char c) { return kBounds[static_cast<unsigned char>(c)]; }
-
-// The bytes an address can be recognised by.
-constexpr std::array<bool, 256> kTriggers = [] {
-    std::array<bool, 256> t{};
-    for (unsigned char c : std::string_view(":@/\\wW")) t[c] = true;
-    return t;
-}();
 
 bool isUrl(std::string_view token) {
     const size_t scheme = token.find("://");
@@ -359,22 +355,25 @@ public:
             if (!complete) end = text.size();
             // A piece may end within a long line: its rest goes as its start went.
             if (atLineStart_) decide(text, start, end);
-            if (blankLine_) blankRange(text, start + keepFrom_, end);
-            keepFrom_ = 0;
+            blankRange(text, start, blankTo_ == kWhole ? end : std::min(end, start + blankTo_));
+            if (blankTo_ != kWhole) blankTo_ = 0;
             atLineStart_ = complete;
             start = end + 1;
         }
     }
 
 private:
+    static constexpr size_t kWhole = std::string::npos;
+
+    // How much of the line from start is blanked: none, its first characters or all of it.
     void decide(const std::string& text, size_t start, size_t end) {
         std::string_view line(text.data() + start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        keepFrom_ = 0;
         if (headers_) {
             if (line.empty()) {
                 headers_ = false;
-                blankLine_ = false;
+                blankTo_ = 0;
+                afterBlank_ = true;
                 return;
             }
             if (line[0] == ' ' || line[0] == '\t') return;  // a folded header goes as its first line
@@ -385,21 +384,27 @@ private:
             if (header) {
                 // The subject is the writer's prose; the other headers are addresses and machinery.
                 const bool subject = colon == 7 && startsWithNoCase(line, 0, "subject");
-                blankLine_ = true;
-                if (subject) keepFrom_ = colon + 1;
+                blankTo_ = subject ? colon + 1 : kWhole;
                 return;
             }
             headers_ = false;  // no header block: the text is all body
         }
+        if (line.starts_with("From ") && afterBlank_) {
+            // The next message of a mailbox, and its headers.
+            headers_ = true;
+            blankTo_ = kWhole;
+            return;
+        }
+        afterBlank_ = line.empty();
         size_t k = 0;
         while (k < line.size() && (line[k] == ' ' || line[k] == '\t')) ++k;
-        blankLine_ = k < line.size() && line[k] == '>';  // quoted from an earlier message
+        blankTo_ = k < line.size() && line[k] == '>' ? kWhole : 0;  // quoted from an earlier message
     }
 
     bool headers_ = true;
+    bool afterBlank_ = false;  // the line before was empty: a mailbox's next message may begin
     bool atLineStart_ = true;
-    bool blankLine_ = false;
-    size_t keepFrom_ = 0;
+    size_t blankTo_ = 0;
 };
 
 #if defined(ORTH_HAVE_CMARK)
@@ -524,20 +529,52 @@ bool markdownParsed() {
 #endif
 }
 
+namespace {
+
+// Judges the token around position i (whose bytes before `from` are not looked at) and blanks it
+// when it is an address; returns where the token ends.
+size_t judgeToken(std::string& text, size_t from, size_t i) {
+    size_t a = i, b = i;
+    while (a > from && !bound(text[a - 1])) --a;
+    while (b < text.size() && !bound(text[b])) ++b;
+    // A sentence's own punctuation after an address is not part of it.
+    size_t end = b;
+    while (end > a && std::strchr(".,;:!?", text[end - 1])) --end;
+    const std::string_view token(text.data() + a, end - a);
+    if (isUrl(token) || isEmail(token) || isPath(token)) blankRange(text, a, end);
+    return b;
+}
+
+// The next byte at or after i that an address is told by (: @ / \), or the text's end. Prose
+// holds few of them, so the bytes are looked at sixteen at a time where the machine can.
+size_t nextTrigger(const std::string& text, size_t i) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+#if defined(__SSE2__)
+    const __m128i colon = _mm_set1_epi8(':'), at = _mm_set1_epi8('@'), slash = _mm_set1_epi8('/'),
+                  backslash = _mm_set1_epi8('\\');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, at)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, backslash)));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i] == ':' || s[i] == '@' || s[i] == '/' || s[i] == '\\') return i;
+    return n;
+}
+
+}  // namespace
+
 void blankAddresses(std::string& text, size_t from) {
-    size_t done = from;  // everything before this has been judged
-    for (size_t i = from; i < text.size(); ++i) {
-        if (!kTriggers[static_cast<unsigned char>(text[i])] || i < done) continue;
-        size_t a = i, b = i;
-        while (a > from && !bound(text[a - 1])) --a;
-        while (b < text.size() && !bound(text[b])) ++b;
-        // A sentence's own punctuation after an address is not part of it.
-        size_t end = b;
-        while (end > a && std::strchr(".,;:!?", text[end - 1])) --end;
-        const std::string_view token(text.data() + a, end - a);
-        if (isUrl(token) || isEmail(token) || isPath(token)) blankRange(text, a, end);
-        done = b;
-        i = b;
+    for (size_t i = nextTrigger(text, from); i < text.size(); i = nextTrigger(text, i))
+        i = std::max(judgeToken(text, from, i), i + 1);
+    // Addresses without any of those bytes: www.example.com.
+    for (const char* www : {"www.", "WWW."}) {
+        for (size_t i = text.find(www, from); i != std::string::npos; i = text.find(www, i + 4))
+            if (i == from || bound(text[i - 1])) judgeToken(text, from, i);
     }
 }
 

@@ -125,7 +125,9 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
             walker.advanceTo(a);
             out += "# ";
             out += walker.take(b - a);
-            out += " " + std::to_string(a) + "\n";
+            out += ' ';
+            out += std::to_string(a);
+            out += '\n';
         }
     };
     int32_t cursor = from;
@@ -158,7 +160,7 @@ void checkLine(PipeState& st, const std::string& text, std::string_view original
         done = cursor;
         answerUnheldBefore(start + 1);
         if (within(start)) continue;
-        if (r == ORTH_CHECK_DOUBLED_WORD) {
+        if (r == ORTH_CHECK_DOUBLED_WORD || acceptedByToolRules(word, st.session.toolRules())) {
             answerCorrect(st, word, out);
             continue;
         }
