@@ -205,8 +205,7 @@ static void engineCalls(void) {
     expectNumber(CALL(ORTH_Suggest)(sid, "hosue", 50, buffer, sizeof buffer, scores, 8), 0, "ORTH_Suggest");
     expectText(buffer, "house", "ORTH_Suggest's first suggestion");
 #ifdef EXPORTED_ORTH_SuggestLikely
-    expectNumber(CALL(ORTH_SuggestLikely)(sid, "hosue", 50, buffer, sizeof buffer, scores, 8), 0,
-                 "ORTH_SuggestLikely");
+    expectNumber(CALL(ORTH_SuggestLikely)(sid, "hosue", 50, buffer, sizeof buffer, scores, 8), 0, "ORTH_SuggestLikely");
     expectText(buffer, "house", "ORTH_SuggestLikely's first suggestion");
 #endif
 
