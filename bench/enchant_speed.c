@@ -1,8 +1,9 @@
 /* The broker's speed with one provider: checks every word of a list (one a line) through
  * enchant-2, as a program that checks spelling through the broker does, and then asks for
- * suggestions for the first misspelled words.
- *   enchant_speed TAG PROVIDER WORDS [SUGGEST-COUNT]
- * Prints one line: provider, words, misspelled, check seconds, suggested words, suggest seconds. */
+ * suggestions for every word of a second list.
+ *   enchant_speed TAG PROVIDER WORDS [SUGGEST-WORDS]
+ * Prints one line: provider, words, misspelled, check seconds, words suggested for, suggest
+ * seconds. Only the calls are timed, not the loading of the dictionary. */
 #define _POSIX_C_SOURCE 200809L
 #include <enchant.h>
 #include <stdio.h>
@@ -24,39 +25,48 @@ static void describe(const char* const tag, const char* const name, const char* 
     *(char**)data = strdup(name);
 }
 
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        fprintf(stderr, "usage: enchant_speed TAG PROVIDER WORDS [SUGGEST-COUNT]\n");
-        return 2;
-    }
-    const char* tag = argv[1];
-    const char* wanted = argv[2];
-    const long suggestCount = argc > 4 ? strtol(argv[4], NULL, 10) : 0;
-
-    FILE* f = fopen(argv[3], "rb");
+// Reads the non-empty lines of a file; returns their count (*words NULL when it cannot).
+static size_t readWords(const char* path, char*** words) {
+    *words = NULL;
+    FILE* f = fopen(path, "rb");
     if (!f) {
-        perror(argv[3]);
-        return 2;
+        perror(path);
+        return 0;
     }
     size_t count = 0, capacity = 1 << 16;
-    char** words = malloc(capacity * sizeof *words);
+    char** list = malloc(capacity * sizeof *list);
     char* line = NULL;
     size_t lineSize = 0;
     ssize_t n;
-    while (words && (n = getline(&line, &lineSize, f)) > 0) {
+    while (list && (n = getline(&line, &lineSize, f)) > 0) {
         while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r')) line[--n] = '\0';
         if (n == 0) continue;
         if (count == capacity) {
             capacity *= 2;
-            char** grown = realloc(words, capacity * sizeof *words);
+            char** grown = realloc(list, capacity * sizeof *list);
             if (!grown) break;
-            words = grown;
+            list = grown;
         }
-        words[count++] = strdup(line);
+        list[count++] = strdup(line);
     }
     free(line);
     fclose(f);
-    if (!words) return 2;
+    *words = list;
+    return count;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        fprintf(stderr, "usage: enchant_speed TAG PROVIDER WORDS [SUGGEST-WORDS]\n");
+        return 2;
+    }
+    const char* tag = argv[1];
+    const char* wanted = argv[2];
+    char** words = NULL;
+    char** hard = NULL;
+    const size_t count = readWords(argv[3], &words);
+    const size_t hardCount = argc > 4 ? readWords(argv[4], &hard) : 0;
+    if (!words || (argc > 4 && !hard)) return 2;
 
     EnchantBroker* broker = enchant_broker_init();
     enchant_broker_set_ordering(broker, tag, wanted);
@@ -73,29 +83,25 @@ int main(int argc, char** argv) {
     }
 
     size_t misspelled = 0;
-    size_t* wrong = malloc((count ? count : 1) * sizeof *wrong);
     const double start = now();
-    for (size_t i = 0; i < count; ++i) {
-        if (enchant_dict_check(dict, words[i], -1) != 0 && wrong) wrong[misspelled++] = i;
-    }
+    for (size_t i = 0; i < count; ++i) misspelled += enchant_dict_check(dict, words[i], -1) != 0;
     const double checked = now() - start;
 
-    size_t suggested = 0;
     const double suggestStart = now();
-    for (size_t i = 0; wrong && i < misspelled && (long)suggested < suggestCount; ++i) {
+    for (size_t i = 0; i < hardCount; ++i) {
         size_t k = 0;
-        char** list = enchant_dict_suggest(dict, words[wrong[i]], -1, &k);
+        char** list = enchant_dict_suggest(dict, hard[i], -1, &k);
         if (list) enchant_dict_free_string_list(dict, list);
-        ++suggested;
     }
     const double suggestTime = now() - suggestStart;
 
-    printf("%s %zu %zu %.6f %zu %.6f\n", provider, count, misspelled, checked, suggested, suggestTime);
+    printf("%s %zu %zu %.6f %zu %.6f\n", provider, count, misspelled, checked, hardCount, suggestTime);
     free(provider);
-    free(wrong);
     enchant_broker_free_dict(broker, dict);
     enchant_broker_free(broker);
     for (size_t i = 0; i < count; ++i) free(words[i]);
+    for (size_t i = 0; i < hardCount; ++i) free(hard[i]);
     free(words);
+    free(hard);
     return 0;
 }

@@ -1,6 +1,7 @@
 # Merges the ordering lines of ORDERING_SOURCE into the broker's file ORDERING_TARGET: the lines
 # for other tags stay as the administrator wrote them, a line for one of orth's tags is replaced.
 # Run at install time (cmake -P or include).
+cmake_policy(SET CMP0057 NEW)  # IN_LIST
 file(STRINGS "${ORDERING_SOURCE}" ours)
 set(tags)
 foreach(line ${ours})

@@ -73,6 +73,15 @@ Result guarded(Result failure, Body body) noexcept {
     }
 }
 
+// The broker's error of a dictionary or a provider; a caller other than the broker (which sets
+// the owner fields) gets the failed result alone.
+void setError(EnchantDict* me, const char* message) {
+    if (me->enchant_private_data) enchant_dict_set_error(me, message);
+}
+void setError(EnchantProvider* me, const char* message) {
+    if (me->owner) enchant_provider_set_error(me, message);
+}
+
 const orth::LanguageProfile* profileOf(const char* code) {
     for (int i = 0; i < orth::kLanguageProfileCount; ++i) {
         const orth::LanguageProfile* p = orth::languageProfile(i);
@@ -133,6 +142,14 @@ bool engineWord(const char* word, size_t length, std::string& text) {
     text.clear();
     if (length == 0) return true;
     if (!word || length > kMaxWordBytes) return false;
+    // Most words are ASCII, which needs neither composing nor converting.
+    size_t ascii = 0;
+    while (ascii < length && static_cast<unsigned char>(word[ascii]) - 1u < 0x7Fu) ++ascii;
+    if (ascii == length) {
+        if (length > kMaxWord) return false;
+        text.assign(word, length);
+        return true;
+    }
     if (!g_utf8_validate(word, static_cast<gssize>(length), nullptr)) return false;
     gchar* composed = g_utf8_normalize(word, static_cast<gssize>(length), G_NORMALIZE_DEFAULT_COMPOSE);
     if (!composed) return false;
@@ -174,7 +191,7 @@ int check(EnchantDict* me, const char* const word, size_t length) {
             if (ascii >= 0) r = ascii;
         }
         if (r < 0) {
-            enchant_dict_set_error(me, "orth: the engine could not check the word");
+            setError(me, "orth: the engine could not check the word");
             return -1;
         }
         return r == 0 ? 0 : 1;
@@ -275,21 +292,21 @@ EnchantDict* requestDict(EnchantProvider* me, const char* const tag) {
         const std::vector<std::string> files =
             profile ? dictionaryFiles(provider(me), *profile) : std::vector<std::string>();
         if (files.empty()) {
-            enchant_provider_set_error(me, "orth: no dictionary installed for this language");
+            setError(me, "orth: no dictionary installed for this language");
             return nullptr;
         }
         Dictionary* d = new Dictionary;
         d->sid = ORTH_OpenSession();
         if (d->sid < 0) {
             closeDictionary(d);
-            enchant_provider_set_error(me, "orth: cannot open an engine session");
+            setError(me, "orth: cannot open an engine session");
             return nullptr;
         }
         setOptions(d->sid, *profile);
         d->temporary = ORTH_CreateLex(d->sid, nullptr, ORTH_LANG_ANY);
         if (d->temporary < 0) {
             closeDictionary(d);
-            enchant_provider_set_error(me, "orth: cannot create the session's word list");
+            setError(me, "orth: cannot create the session's word list");
             return nullptr;
         }
         // A personal dictionary that will not open is left out rather than costing the user
@@ -299,7 +316,7 @@ EnchantDict* requestDict(EnchantProvider* me, const char* const tag) {
         for (const std::string& file : files) {
             if (ORTH_OpenLex(d->sid, file.c_str(), 0) < 0) {
                 closeDictionary(d);
-                enchant_provider_set_error(me, "orth: a dictionary file cannot be opened");
+                setError(me, "orth: a dictionary file cannot be opened");
                 return nullptr;
             }
         }
