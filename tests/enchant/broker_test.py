@@ -1,8 +1,10 @@
 """orth through the broker as pyenchant programs use it, with the module installed and ordered.
     broker_test.py TAGS-TXT DICT-DIR WORK-DIR
 Prints one "ok: ..." or "FAILED: ..." line a check."""
+import gc
 import pathlib
 import sys
+import threading
 
 import enchant
 
@@ -94,5 +96,34 @@ expect(d.check(word), "DictWithPWL: an added word is correct")
 expect(word in pwl.read_text().split(), "DictWithPWL: the word is in the personal list")
 again = enchant.DictWithPWL("en_US", str(pwl), broker=enchant.Broker())
 expect(again.check(word) and not again.check("recieve"), "DictWithPWL: a new broker reads the list")
+
+# A broker per thread, each opening and freeing its dictionaries again and again (pyenchant's
+# calls let go of the interpreter's lock, so the threads run at once): the answers stay those of
+# a lone thread.
+WORK = [(tag, word) for tag, word, _, _ in CASES if tag in listed]
+alone = {(tag, word): (broker.request_dict(tag).check(word), broker.request_dict(tag).suggest(word)[:3])
+         for tag, word in WORK}
+differ = []
+
+
+def worker(k):
+    for _ in range(3):
+        b = enchant.Broker()
+        for tag, word in WORK[k % 4::4]:
+            d = b.request_dict(tag)
+            correct, suggested = alone[(tag, word)]
+            if any(d.check(word) != correct for _ in range(20)) or d.suggest(word)[:3] != suggested:
+                differ.append((tag, word))
+            b.free_dict(d)
+        del b
+        gc.collect()
+
+
+threads = [threading.Thread(target=worker, args=(k,)) for k in range(8)]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+expect(not differ, f"eight threads with a broker each get a lone thread's answers (differ: {differ[:3]})")
 
 sys.exit(1 if failures else 0)

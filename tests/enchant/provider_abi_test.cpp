@@ -105,8 +105,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> listed;
     for (size_t i = 0; tags && i < n; ++i) listed.emplace_back(tags[i]);
     g_strfreev(tags);
-    for (const char* tag : {"en_US", "en", "en_GB", "fr_FR", "de_DE"})
-        expect(contains(listed, tag), std::string("list_dicts lists ") + tag);
+    // Every build makes American English; the others where it builds them all.
+    const std::string dictDir = std::getenv("ORTH_DICT_PATH") ? std::getenv("ORTH_DICT_PATH") : "";
+    for (auto [tag, file] : {std::pair{"en_US", "ortham2.clx"},
+                             {"en", "ortham2.clx"},
+                             {"en_GB", "orthbr2.clx"},
+                             {"fr_FR", "orthfr2.clx"},
+                             {"de_DE", "orthge2.clx"}})
+        if (access((dictDir + "/" + file).c_str(), R_OK) == 0)
+            expect(contains(listed, tag), std::string("list_dicts lists ") + tag);
     for (const std::string& tag : listed)
         expect(p->dictionary_exists(p, tag.c_str()) == 1, "dictionary_exists for listed " + tag);
     for (const char* tag : {"xx_YY", "", "en_US_extra", "am"}) {
@@ -199,6 +206,7 @@ int main(int argc, char** argv) {
     std::vector<EnchantDict*> dicts;
     std::vector<int> expected;
     std::vector<std::string> firstSuggestion;
+    std::erase_if(work, [&](const auto& row) { return !contains(listed, row.first); });
     for (auto& [tag, word] : work) {
         EnchantDict* d = p->request_dict(p, tag.c_str());
         expect(d != nullptr, "request_dict " + tag);
@@ -212,9 +220,16 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (size_t t = 0; t < work.size() + 2; ++t) {
         const size_t i = t % work.size();  // the last two share a dictionary with the first two
-        threads.emplace_back([&, i] {
+        // One of the two threads of a shared dictionary adds session words as the other checks.
+        const bool adds = t >= work.size();
+        threads.emplace_back([&, i, adds, t] {
             const std::string& word = work[i].second;
             for (int k = 0; k < 200; ++k) {
+                if (adds) {
+                    const std::string added = "zqx" + std::to_string(t) + "w" + std::to_string(k);
+                    dicts[i]->add_to_session(dicts[i], added.data(), added.size());
+                    if (dicts[i]->check(dicts[i], added.data(), added.size()) != 0) ++wrong;
+                }
                 if (dicts[i]->check(dicts[i], word.data(), word.size()) != expected[i]) ++wrong;
                 if (k % 20 == 0) {
                     std::vector<std::string> s = suggestions(dicts[i], word.data(), word.size());
