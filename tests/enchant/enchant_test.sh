@@ -126,7 +126,7 @@ script pyenchant "$python" "$here/broker_test.py" "$src/tools/enchant/tags.txt" 
 
 # A window of a program nobody here wrote, gspell, on a display of its own.
 exec 8>"$work/display"
-Xvfb -displayfd 8 -screen 0 800x400x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 8 -screen 0 720x440x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 8>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done

@@ -1,7 +1,8 @@
 """A GTK window whose text gspell checks inline through the broker, with orth ordered first.
     gspell_window.py SCREENSHOT.png
 "zorblax" is in the user's orth dictionary (so only orth accepts it); "sentense" is misspelled.
-Prints one "ok: ..." or "FAILED: ..." line a check and saves a picture of the window."""
+Prints one "ok: ..." or "FAILED: ..." line a check and saves a picture of the screen with the
+context menu of the misspelled word open at its suggestions."""
 import sys
 
 import gi
@@ -13,9 +14,10 @@ from gi.repository import GLib, Gdk, Gspell, Gtk  # noqa: E402
 
 screenshot = sys.argv[1]
 TEXT = ("Every program that checks through the broker can use\n"
-        "this engine: here is a sentense with one misspelled\n"
-        "word, and zorblax, a word of the user's own.\n")
+        "this engine. The user's own word zorblax is accepted,\n"
+        "and here is a sentense with one misspelled word.\n")
 failures = 0
+WIDTH, HEIGHT = 720, 440  # the screen's size: no window manager places the window
 
 
 def expect(ok, what):
@@ -34,7 +36,7 @@ expect(checker.check_word("zorblax", -1), "the checker takes zorblax from the us
 expect("sentence" in checker.get_suggestions("sentense", -1)[:3], "the checker suggests sentence")
 
 window = Gtk.Window(title="orth in gspell")
-window.set_default_size(640, 190)
+window.set_default_size(WIDTH, HEIGHT)
 box = Gtk.Box(orientation=Gtk.Orientation.VERTICAL, spacing=6, margin=10)
 bar = Gtk.Box(spacing=8)
 bar.pack_start(Gtk.Label(label="Language:"), False, False, 0)
@@ -87,13 +89,42 @@ def finish():
     expect(len(underline) == 1, "gspell marks misspellings with an underline tag")
     gdk_window = window.get_window()
     pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(), gdk_window.get_height())
-    pixbuf.savev(screenshot, "png", [], [])
     for word, marked in (("sentense", True), ("zorblax", False), ("misspelled", False), ("program", False)):
         start, x, y, w, h = word_rect(word)
         tagged = bool(underline) and start.has_tag(underline[0])
         expect(tagged == marked, f"{word} is {'marked' if marked else 'not marked'} in the buffer")
         red = red_pixels(pixbuf, x, y, w, h)
         expect((red > 0) == marked, f"{word} is {'underlined' if marked else 'not underlined'} on screen ({red} red)")
+    # The context menu a user opens on the word (here from the keyboard, at the cursor).
+    inside = text_buffer.get_start_iter().forward_search("sentense", 0, None)[0]
+    inside.forward_chars(3)
+    text_buffer.place_cursor(inside)
+    view.grab_focus()
+    view.emit("popup-menu")
+    GLib.timeout_add(600, open_suggestions)
+    return False
+
+
+def visible_menus():
+    return [w.get_child() for w in Gtk.Window.list_toplevels()
+            if w is not window and w.get_visible() and isinstance(w.get_child(), Gtk.Menu)]
+
+
+def open_suggestions():
+    items = [item for menu in visible_menus() for item in menu.get_children()
+             if item.get_submenu() is not None and "Spelling" in (item.get_label() or "")]
+    expect(len(items) == 1, "the context menu has gspell's suggestions item")
+    if items:
+        items[0].get_parent().select_item(items[0])
+        suggestions = [i.get_label() for i in items[0].get_submenu().get_children() if i.get_label()]
+        expect(suggestions[:1] == ["<b>sentence</b>"], f"the menu offers sentence first ({suggestions[:3]})")
+    GLib.timeout_add(600, save)
+    return False
+
+
+def save():
+    root = Gdk.get_default_root_window()
+    Gdk.pixbuf_get_from_window(root, 0, 0, WIDTH, HEIGHT).savev(screenshot, "png", [], [])
     Gtk.main_quit()
     return False
 
