@@ -13,7 +13,8 @@
 //   add_to_exclude and add remove_from_session; adding a word to the personal list also adds it
 //   to the session, and the broker no longer makes suggestions from the personal list itself:
 //   it gives its words to the provider through add_to_session, so that the provider suggests
-//   them. A port fills remove_from_session with removeWord below.
+//   them. A port gives remove_from_session a function that deletes the word from the
+//   dictionary's temporary lexicon (ORTH_DelFromLex), the counterpart of addWord below.
 // - 2.7 and later declare the provider interface private and change it again, so a provider is
 //   then built against that version's own header. Requesting one tag twice there yields two
 //   dictionaries, which this provider already allows: each dictionary is a session of its own.
@@ -21,9 +22,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "lexicon/language.h"
@@ -98,10 +101,8 @@ const orth::LanguageProfile* profileOfTag(const char* tag) {
 }
 
 bool isFile(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::fclose(f);
-    return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 // The files of a profile's dictionary in the order the engine consults them, each from the
