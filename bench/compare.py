@@ -18,7 +18,8 @@ What is measured, each figure the median of several runs:
                 the first).
 
 The peers run twice: with dictionaries built from the very word list orth's ortham2.clx is
-built from (aspell master, hunspell .dic with an empty .aff), which is the fair comparison,
+built from (aspell master; hunspell .dic with an .aff that sets the encoding, the apostrophe as a
+word character and TRY in the list's letter frequency order), which is the fair comparison,
 and with their own packaged en_US dictionaries for reference.
 """
 
@@ -109,9 +110,17 @@ def prepare(data, orth_list):
     facts["peer_words"] = len(latin1)
 
     dic, aff = data / "same.dic", data / "same.aff"
-    if not fresh(dic, words):
+    if not fresh(dic, words) or not fresh(aff, words) or b"TRY" not in aff.read_bytes():
         dic.write_bytes(str(len(latin1)).encode() + b"\n" + b"".join(w + b"\n" for w in latin1))
-        aff.write_bytes(b"")
+        # The list's encoding, the apostrophe as a word character (so that contractions stay one
+        # word) and the letters to try in the list's own order of frequency.
+        letters = {}
+        for w in latin1:
+            for b in w.lower():
+                if chr(b).isalpha():
+                    letters[b] = letters.get(b, 0) + 1
+        tried = bytes(sorted(letters, key=lambda b: -letters[b]))
+        aff.write_bytes(b"SET ISO8859-1\nWORDCHARS '\nTRY " + tried + b"\n")
     rws = data / "same.rws"
     if not fresh(rws, words):
         subprocess.run(["aspell", "--lang=en", "--encoding=iso-8859-1", "create", "master", str(rws)],
@@ -211,7 +220,38 @@ def suggestion_figures(results):
             "first": first / n, "top5": top5 / n, "pairs": n}
 
 
-def pipe_suggestions(argv, env, pairs):
+BANDS = (("≤ 5", 0, 5), ("6–7", 6, 7), ("8–9", 8, 9), ("≥ 10", 10, 999))
+
+
+def band_of(word):
+    n = len(word)
+    return next(name for name, lo, hi in BANDS if lo <= n <= hi)
+
+
+def grouped_figures(records, dictionary):
+    """records: (list, misspelling, intended, seconds, suggestions) for each pair. The headline
+    ("all"), each list's and each word-length band's figures are those of the misspellings that
+    are no dictionary word (the peers accept such a word at once, offering nothing); those that
+    are ("dictionary") are counted apart."""
+    plain = [r for r in records if r[1] not in dictionary]
+    real = [r for r in records if r[1] in dictionary]
+
+    def figs(rs):
+        return suggestion_figures([(t, sg, i) for _, _, i, t, sg in rs]) if rs else None
+
+    figures = {"all": figs(plain), "lists": {}, "bands": {}, "dictionary": figs(real)}
+    for name in dict.fromkeys(r[0] for r in records):
+        f = figs([r for r in plain if r[0] == name])
+        if f:
+            figures["lists"][name] = f
+    for name, _, _ in BANDS:
+        f = figs([r for r in plain if band_of(r[1]) == name])
+        if f:
+            figures["bands"][name] = f
+    return figures
+
+
+def pipe_suggestions(argv, env, pairs, dictionary):
     """Drives a peer's `-a` pipe: one misspelling per line, timed from write to its blank line."""
     proc = subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, env=env)
@@ -240,15 +280,12 @@ def pipe_suggestions(argv, env, pairs):
 
     # The round trip of the pipe itself, with a word every dictionary holds.
     trips = [ask("the")[0] for _ in range(200)]
-    lists = {}
     for name, wrong, intended in pairs:
         elapsed, suggestions = ask(wrong)
-        lists.setdefault(name, []).append((elapsed, suggestions, intended))
-        results.append((elapsed, suggestions, intended))
+        results.append((name, wrong, intended, elapsed, suggestions))
     proc.stdin.close()
     proc.wait()
-    figures = {"all": suggestion_figures(results),
-               "lists": {name: suggestion_figures(r) for name, r in lists.items()}}
+    figures = grouped_figures(results, dictionary)
     figures["all"]["round_trip_ms"] = statistics.median(trips) * 1e3
     return figures
 
@@ -262,20 +299,33 @@ def median_of_rounds(rounds):
     """One contestant's suggestion figures from its rounds: the times are the medians of the
     rounds' figures; the shares, which do not change from round to round, are the first round's."""
     figures = json.loads(json.dumps(rounds[0]))
-    timed = [("all", figures["all"])] + list(figures["lists"].items())
-    for name, f in timed:
+    timed = [(("all",), figures["all"]), (("dictionary",), figures["dictionary"])]
+    timed += [(("lists", n), f) for n, f in figures["lists"].items()]
+    timed += [(("bands", n), f) for n, f in figures["bands"].items()]
+    for path, f in timed:
+        if not f:
+            continue
         for key in ("median_ms", "p95_ms", "round_trip_ms"):
             if key in f:
-                f[key] = statistics.median((r["all"] if name == "all" else r["lists"][name])[key] for r in rounds)
+                f[key] = statistics.median((r[path[0]] if len(path) == 1 else r[path[0]][path[1]])[key] for r in rounds)
     figures["all"]["rounds"] = len(rounds)
     figures["all"]["round_medians_ms"] = [r["all"]["median_ms"] for r in rounds]
     return figures
 
 
-def orth_suggestions(quality, clx, depth, pairs_file, env):
-    out = subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json", "--pairs",
-                          str(pairs_file)], env=env, check=True, stdout=subprocess.PIPE).stdout
-    return json.loads(out)
+def orth_suggestions(quality, clx, depth, pairs_file, env, dictionary, likely=False):
+    """orth in its own process (bench/suggest_quality): no pipe, the engine's own time."""
+    dump = pairs_file.with_name(f"dump-{depth}{'-likely' if likely else ''}.tsv")
+    subprocess.run([str(quality), "--dict", str(clx), "--depth", str(depth), "--json", "--pairs", str(pairs_file),
+                    "--dump", str(dump)] + (["--likely"] if likely else []), env=env, check=True,
+                   stdout=subprocess.DEVNULL)
+    names = [line.split("\t")[0] for line in pairs_file.read_text(encoding="latin-1").splitlines()]
+    records = []
+    for name, line in zip(names, dump.read_bytes().decode("latin-1").splitlines()):
+        wrong, intended, ms, listed = (line.split("\t") + [""])[:4]
+        suggestions = [item.rsplit(" ", 1)[0] for item in listed.split(", ")] if listed else []
+        records.append((name, wrong, intended, float(ms) / 1e3, suggestions))
+    return grouped_figures(records, dictionary)
 
 
 def engine_figures(engine_bench, env, reps):
@@ -435,10 +485,22 @@ def main():
     quality = build / "suggest_quality"
     print(f"bench: suggestions, {len(pairs)} misspellings: {', '.join(pipe_cmd)}, orth at depths 50, 75, 100",
           file=sys.stderr)
-    contestants = {name: (lambda argv=argv: pipe_suggestions(argv, env, pairs)) for name, argv in pipe_cmd.items()}
+    dictionary = {w.decode("latin-1") for w in (data / "words.1252").read_bytes().replace(b"\r", b"").split(b"\n") if w}
+    facts["dictionary_misspellings"] = sum(1 for _, w, _ in pairs if w in dictionary)
+    contestants = {name: (lambda argv=argv: pipe_suggestions(argv, env, pairs, dictionary))
+                   for name, argv in pipe_cmd.items()}
+    if have_orth:
+        # orth through its own pipe, as the peers are timed: the likely ranking (the tool's
+        # default) and the defined ranking at depth 50.
+        opipe = [str(orth), "pipe", "--suggestions", "16"] + orth_args
+        contestants["orth likely, pipe"] = lambda: pipe_suggestions(opipe, env, pairs, dictionary)
+        contestants["orth 50, pipe"] = lambda: pipe_suggestions(opipe + ["--exact-ranking", "--depth", "50"], env,
+                                                                pairs, dictionary)
     if quality.exists() and clx.exists():
+        contestants["orth likely"] = lambda: orth_suggestions(quality, clx, 50, pairs_file, env, dictionary, True)
         for depth in (50, 75, 100):
-            contestants[f"orth {depth}"] = lambda depth=depth: orth_suggestions(quality, clx, depth, pairs_file, env)
+            contestants[f"orth {depth}"] = lambda depth=depth: orth_suggestions(quality, clx, depth, pairs_file, env,
+                                                                                dictionary)
     # The first round runs everyone; the rounds after it, those quick enough to repeat (hunspell
     # takes a minute or more a round). A contestant's times are the medians of its rounds.
     rounds = {name: [] for name in contestants}
@@ -534,15 +596,40 @@ def main():
     print("\nSuggestions list by list:\n")
     print("| list | contestant | misspellings | median | 95th percentile | first | first five |")
     print("|---|---|---:|---:|---:|---:|---:|")
-    contestants = [f"orth {d}" for d in (50, 75, 100)] + list(peers)
+    contestants = ["orth likely, pipe", "orth likely"] + [f"orth {d}" for d in (50, 75, 100)] + list(peers)
     for name in sets:
         for c in contestants:
             f = sug.get(c, {}).get("lists", {}).get(name)
             if not f:
                 continue
-            label = f"orth, depth {c.split()[1]}" if c.startswith("orth ") else c
+            label = f"orth, depth {c.split()[1]}" if c.split()[-1].isdigit() else c
             print(f"| {name} | {label} | {f['pairs']:,} | {fmt_ms(f['median_ms'])} | {fmt_ms(f['p95_ms'])} | "
                   f"{fmt_share(f['first'])} | {fmt_share(f['top5'])} |")
+
+    # Every contestant side by side: the misspellings that are no dictionary word, list by list
+    # and by the misspelling's length; those that are, apart.
+    order = ["orth likely, pipe", "orth likely", "orth 50, pipe", "orth 50", "orth 75", "orth 100"] + list(peers)
+    present = [c for c in order if c in sug]
+    print("\nSuggestions side by side (misspellings that are no dictionary word; first / first five):\n")
+    print("| contestant | all | " + " | ".join(sets) + " | median | " + " | ".join(f"median {b}" for b, _, _ in BANDS)
+          + " | dictionary words: first / five |")
+    print("|---|" + "---:|" * (len(sets) + 3 + len(BANDS)))
+    for c in present:
+        f = sug[c]
+        cells = [f"{fmt_share(f['all']['first'])} / {fmt_share(f['all']['top5'])}"]
+        for name in sets:
+            l = f["lists"].get(name)
+            cells.append(f"{fmt_share(l['first'])} / {fmt_share(l['top5'])}" if l else "—")
+        cells.append(fmt_ms(f["all"]["median_ms"]))
+        for b, _, _ in BANDS:
+            band = f["bands"].get(b)
+            cells.append(fmt_ms(band["median_ms"]) if band else "—")
+        d = f.get("dictionary")
+        cells.append(f"{fmt_share(d['first'])} / {fmt_share(d['top5'])} ({d['pairs']})" if d else "—")
+        print(f"| {c} | " + " | ".join(cells) + " |")
+    print(f"\n- {facts['dictionary_misspellings']:,} of the {facts['misspelling_pairs']:,} misspellings are words of the "
+          "same list; they are counted in the last column only. Bands: the misspelling's length in characters. "
+          "\"pipe\": timed as the peers are, write to answer, round trip included; the others in orth's own process.")
 
     # The targets, as the figures of this run meet them.
     def verdict(ok):
@@ -576,6 +663,26 @@ def main():
                      f"{fmt_ms(o50['median_ms'])}: {verdict(o50['median_ms'] < 0.5 and o50['median_ms'] < asp['median_ms'])}")
         lines.append(f"suggestions at depth 50: 95th percentile at most 10× the median: "
                      f"{o50['p95_ms'] / o50['median_ms']:.1f}×: {verdict(o50['p95_ms'] <= 10 * o50['median_ms'])}")
+    lk, lkp = sug.get("orth likely", {}), sug.get("orth likely, pipe", {})
+    for peer in ("aspell, en_US", "hunspell, en_US"):
+        pf = sug.get(peer)
+        if not (lk and pf):
+            continue
+        worse = [n for n in sets if n in pf["lists"] and n in lk["lists"]
+                 and (lk["lists"][n]["first"] < pf["lists"][n]["first"] or lk["lists"][n]["top5"] < pf["lists"][n]["top5"])]
+        lines.append(f"likely ranking first and first five at least {peer}'s on each list: "
+                     f"{verdict(not worse)}" + (f" (short on {', '.join(worse)})" if worse else ""))
+    asp_us = sug.get("aspell, en_US", {}).get("all")
+    if lkp and asp_us:
+        lines.append(f"likely ranking through its pipe: median {fmt_ms(lkp['all']['median_ms'])} against aspell en_US's "
+                     f"{fmt_ms(asp_us['median_ms'])}: {verdict(lkp['all']['median_ms'] <= asp_us['median_ms'])}")
+    o50b = sug.get("orth 50", {}).get("bands", {})
+    asp_b = sug.get("aspell, en_US", {}).get("bands", {})
+    if o50b and asp_b:
+        short = [b for b in o50b if b in asp_b and o50b[b]["median_ms"] > asp_b[b]["median_ms"]]
+        lines.append("defined ranking at depth 50, median no higher than aspell en_US's in every band: "
+                     + ", ".join(f"{b}: {fmt_ms(o50b[b]['median_ms'])} against {fmt_ms(asp_b[b]['median_ms'])}"
+                                 for b in o50b if b in asp_b) + f": {verdict(not short)}")
     if scaling:
         worst = min(scaling.values())
         ceiling = (" (the machine's own arithmetic on N threads: " + ", ".join(f"{n}: {v:.2f}" for n, v in machine.items() if n > 1)

@@ -3,6 +3,7 @@
 //
 //   suggest_quality --dict FILE.clx [--depth N] [--maximum N] [--json] [--dump FILE] LIST.dat...
 //   suggest_quality --dict FILE.clx ... --pairs FILE
+//   --likely asks ORTH_SuggestLikely instead of ORTH_Suggest.
 //
 // A list names an intended word on a line "$word" and gives its misspellings on the lines that
 // follow, one a line (a number after the word is a frequency and is ignored). Items holding "_"
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     const char* dump = nullptr;
     const char* pairsFile = nullptr;
     int depth = 50, maximum = 16;
-    bool json = false;
+    bool json = false, likely = false;
     std::vector<const char*> lists;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
             dump = argv[++i];
         } else if (a == "--json") {
             json = true;
+        } else if (a == "--likely") {
+            likely = true;
         } else if (!a.empty() && a[0] == '-') {
             return usage();
         } else {
@@ -169,15 +172,19 @@ int main(int argc, char** argv) {
     std::FILE* out = dump ? std::fopen(dump, "w") : nullptr;
     std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
+    if (likely) {  // the first call indexes the dictionary; that is not a word's time
+        ORTH_SuggestLikely(sid, "teh", static_cast<int16_t>(depth), buffer.data(), static_cast<int32_t>(buffer.size()),
+                           scores.data(), static_cast<int16_t>(maximum));
+    }
     std::vector<std::vector<Result>> perList;
     std::vector<Result> all;
     for (const std::vector<Pair>& input : inputs) {
         std::vector<Result> results;
         for (const Pair& p : input) {
             const auto start = std::chrono::steady_clock::now();
-            const int16_t r =
-                ORTH_Suggest(sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(),
-                             static_cast<int32_t>(buffer.size()), scores.data(), static_cast<int16_t>(maximum));
+            const int16_t r = (likely ? ORTH_SuggestLikely : ORTH_Suggest)(
+                sid, p.wrong.c_str(), static_cast<int16_t>(depth), buffer.data(), static_cast<int32_t>(buffer.size()),
+                scores.data(), static_cast<int16_t>(maximum));
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (r < 0) {
                 std::fprintf(stderr, "suggest_quality: ORTH_Suggest(%s) failed with %d\n", p.wrong.c_str(), r);

@@ -255,6 +255,21 @@ ORTH_API int32_t ORTH_CALL ORTH_FromUtf8(const char* utf8, int32_t length, char*
  * ORTH_BAD_FORMAT_ERR as ORTH_FromUtf8 does. */
 ORTH_API int32_t ORTH_CALL ORTH_ToUtf8(const char* text, int32_t length, char* utf8, int32_t utf8Size);
 
+/* ORTH_SuggestLikely: the likeliest corrections of a word first, for people rather than for the
+ * exact order of ORTH_Suggest. Same arguments, buffers, results and log lines (under its own
+ * name) as ORTH_Suggest. The candidates are ORTH_Suggest's and every word of the session's main
+ * dictionaries within one edit of the word (transpositions included; two for words of four
+ * letters or more), ranked by how common each word is (the dictionary's companion file with the
+ * extension ".frq"; all words alike without one) and by how likely the slip from it to the word
+ * is (swapped, doubled, dropped or extra letters, neighbouring keys of the language's keyboard,
+ * spellings that sound alike). A change that a user lexicon prescribes for the word comes first.
+ * scores[i] is 100 for the likeliest and one less for each tenth of a power of ten that a
+ * suggestion is less likely (at least 1); a prescribed change has 100 and the rest at most 99.
+ * The first call on a main dictionary indexes its words, kept until the dictionary is closed
+ * (measured: 80 ms and 14 MB for the large American English list, 0.6 s and 46 MB for German). */
+ORTH_API int16_t ORTH_CALL ORTH_SuggestLikely(int16_t sid, const char* word, int16_t depth, char* suggestions,
+                                              int32_t size, int16_t* scores, int16_t maximum);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1153,6 +1153,7 @@ int16_t findCompressedWord(CompressedLexicon& lex, const char* word, int32_t len
 void closeCompressedLexicon(void* record) {
     auto* lex = static_cast<CompressedLexicon*>(record);
     if (!lex) return;
+    if (lex->extra) lex->extra->release(lex->extra);
     releaseContents(*lex);
     release(lex);
 }

@@ -141,6 +141,12 @@ struct KeyGroup {
 };
 constexpr uint32_t kThirdAboveAscii = 1u << 31;
 
+// What a layer above keeps with a lexicon and releases with it (the likely ranking's index of
+// its words): made at its first use, published once, released by its own function.
+struct LexiconExtra {
+    void (*release)(LexiconExtra* self);
+};
+
 struct CompressedLexicon {
     SegmentDescriptor** segments;  // in index order (ascending keys)
     uint32_t* keys;                // the same keys packed (packedKey), side by side, after keyTable
@@ -174,6 +180,7 @@ struct CompressedLexicon {
     SegmentDescriptor* leastRecent;
     // kRememberedSets sets from the first cache-line boundary of the storage on (set at opening).
     RememberedSet* remembered;
+    LexiconExtra* extra;  // null until made; read and set atomically (std::atomic_ref)
     unsigned char rememberedStorage[(kRememberedSets + 1) * sizeof(RememberedSet)];
 };
 

@@ -1,6 +1,8 @@
 // ORTH_Suggest: replacements for a word, ranked by score. Candidates come from typing edits
 // confirmed by the checker or by one-wildcard patterns, then from scans that score the lexicons'
 // words, then from splitting the word in two; a last pass gives them the word's case and ending.
+#include "suggest/suggest.h"
+
 #include <cstring>
 #include <utility>
 
@@ -164,18 +166,41 @@ void Search::finish() const {
     }
 }
 
-// The four stages, on the lexicon list in slot order (free slots included: they yield nothing).
-void suggest(const char* word, int16_t depth, const LexiconList& lexicons, uint32_t options, SuggestionList& list) {
+}  // namespace
+
+// The first three stages, on the lexicon list in slot order (free slots included: they yield
+// nothing); the candidates keep the spelling they were found in.
+void suggestCandidates(const char* word, int16_t depth, const LexiconList& lexicons, uint32_t options,
+                       SuggestionList& list) {
     Search s{word, {}, 0, depth, options, lexicons, list};
     s.length = normalizeWord(word, options, s.w);
     if (s.length == 0) return;
     if (s.on(ORTH_TYPOGRAPHICAL_SUGGESTIONS_OPT)) s.edits();
     s.scans();
     if (s.on(ORTH_SUGGEST_SPLIT_WORDS_OPT)) s.splits();
+}
+
+void restoreCaseAndEnding(const char* word, uint32_t options, const LexiconList& lexicons, SuggestionList& list) {
+    const Search s{word, {}, 0, 0, options, lexicons, list};
     s.finish();
 }
 
-}  // namespace
+int16_t copySuggestions(const SuggestionList& list, const char* caller, char* suggestions, int32_t size,
+                        int16_t* scores) {
+    int32_t total = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const int32_t n = static_cast<int32_t>(std::strlen(list.entries[i].word));
+        if (total + n + 1 >= size) {
+            writeLog("%s: buffer too small", caller);
+            return ORTH_BUFFER_TOO_SMALL_ERR;
+        }
+        std::memcpy(suggestions + total, list.entries[i].word, static_cast<size_t>(n) + 1);
+        if (scores) scores[i] = list.entries[i].score;
+        total += n + 1;
+    }
+    if (total < size) suggestions[total] = '\0';
+    return 0;
+}
 
 }  // namespace orth
 
@@ -200,22 +225,11 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_Suggest(int16_t sid, const char* word
     }
     const uint32_t options = f.options;
     f.leave();
-    suggest(word ? word : "", depth, lexicons, options, list);
+    const char* w = word ? word : "";
+    suggestCandidates(w, depth, lexicons, options, list);
+    restoreCaseAndEnding(w, options, lexicons, list);
     releaseLexiconList(lexicons);
-
-    int32_t total = 0;
-    for (int32_t i = 0; i < list.count; ++i) {
-        const int32_t n = static_cast<int32_t>(std::strlen(list.entries[i].word));
-        if (total + n + 1 >= size) {
-            release(list.entries);
-            writeLog("ORTH_Suggest: buffer too small");
-            return ORTH_BUFFER_TOO_SMALL_ERR;
-        }
-        std::memcpy(suggestions + total, list.entries[i].word, static_cast<size_t>(n) + 1);
-        if (scores) scores[i] = list.entries[i].score;
-        total += n + 1;
-    }
-    if (total < size) suggestions[total] = '\0';
+    const int16_t r = copySuggestions(list, "ORTH_Suggest", suggestions, size, scores);
     release(list.entries);
-    return 0;
+    return r;
 }

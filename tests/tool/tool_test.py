@@ -130,7 +130,7 @@ class Check(ToolCase):
     def test_suggestions_are_offered(self):
         # The first suggestions follow each misspelled word, in case with it; a capitalisation
         # error carries its replacement instead.
-        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal",
+        r = self.orth("check", "--dict", self.path("tiny.clx"), "--no-personal", "--exact-ranking",
                       stdin="teh cat\nTeh london cät\n".encode())
         self.assertEqual(r.returncode, 1, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(), [
@@ -139,17 +139,18 @@ class Check(ToolCase):
             "<stdin>:2:5: london: capitalisation -> London",
             "<stdin>:2:12: cät: misspelled (suggestions: cat, sat, a)",
         ])
-        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", stdin=b"teh\n")
+        one = self.orth("check", "--dict", self.path("tiny.clx"), "--suggestions", "1", "--json", "--exact-ranking",
+                        stdin=b"teh\n")
         self.assertEqual(json.loads(one.stdout)[0]["suggestions"], ["the"])
 
     def test_suggest_ranks_with_scores(self):
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--max", "3", "teh", "cafe")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "--max", "3", "teh", "cafe")
         self.assertEqual(r.returncode, 0, r.stderr)
         self.assertEqual(r.stdout.decode("utf-8").splitlines(),
                          ["teh: the (73), this (70), thus (70)", "cafe: café (97), cat (65), a (62)"])
         # The engine may give one spelling twice once it has restored the case (This, for
         # "this" and for "This"); it is listed once, where it ranks best, and scores fall.
-        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "Thsi")
+        r = self.orth("suggest", "--dict", self.path("tiny.clx"), "--exact-ranking", "Thsi")
         line = r.stdout.decode().strip()
         words = [w.rsplit(" ", 1)[0] for w in line.split(": ", 1)[1].split(", ")]
         scores = [int(w.rsplit("(", 1)[1].rstrip(")")) for w in line.split(": ", 1)[1].split(", ")]
@@ -293,7 +294,7 @@ class Pipe(ToolCase):
     def test_misspelling_with_suggestions(self):
         # "& WORD COUNT OFFSET: ..." with the offset in characters of the line as sent, the "^"
         # included; a capitalisation error offers its replacement.
-        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal",
+        r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--suggestions", "3", "--no-personal", "--exact-ranking",
                       stdin="^teh mat\nnaïve cät london\n".encode())
         self.assertEqual(r.stdout.decode("utf-8").split("\n", 1)[1],
                          "& teh 3 1: the, this, thus\n*\n\n"
@@ -311,6 +312,27 @@ class Pipe(ToolCase):
         self.assertEqual(r.returncode, 0)
         self.assertTrue(r.stdout.endswith(b"\n\n*\n\n"), r.stdout)
         self.assertIn(b"line 1: invalid UTF-8", r.stderr)
+
+    def test_a_nul_byte_is_an_invalid_byte_and_every_line_is_answered(self):
+        # (input, answers after the banner, lines reported on stderr); --suggestions 0 keeps
+        # the answers short. A NUL never cuts a line nor joins the next one to it.
+        cases = [
+            (b"the\x00cat\nthe\n", "\n*\n\n", [1]),
+            (b"\x00\n\x00\x00\r\nthe mat\n", "\n\n*\n*\n\n", [1, 2]),
+            (b"^zz\x00the\nthe", "\n*\n\n", [1]),
+            # The added word's line is refused whole: neither "zz" nor the next line's text
+            # reaches the dictionary.
+            (b"*zz\x00\nthe\n#\nzz the\n", "\n*\n\n# zz 0\n*\n\n", [1]),
+        ]
+        for data, answers, reported in cases:
+            with self.subTest(data=data):
+                p = self.path("nul.tlx")
+                r = self.orth("pipe", "--dict", self.path("tiny.clx"), "--personal", p, "--suggestions", "0",
+                              stdin=data)
+                self.assertEqual(r.returncode, 0, r.stderr)
+                self.assertEqual(r.stdout.decode().split("\n", 1)[1], answers)
+                self.assertEqual(re.findall(r"line (\d+): NUL byte", r.stderr.decode()), [str(n) for n in reported])
+                self.assertFalse(os.path.exists(p) and b"zz" in self.read(p))
 
 
 class BadInput(ToolCase):

@@ -213,6 +213,8 @@ struct Suggestion {
     std::string word;
     int score;
 };
+// The likeliest corrections first (ORTH_SuggestLikely), or with --exact-ranking ORTH_Suggest's order.
+extern bool exactRanking;
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out);
 
 // ---- subcommands ------------------------------------------------------------------------------

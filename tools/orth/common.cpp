@@ -245,6 +245,7 @@ const char* const kOptionHelp =
     "  --suggest-splits        suggest a word split in two [off]\n"
     "  --phonetic              suggest words that sound alike [off]\n"
     "  --typographical         suggest words one typing error away [on]\n"
+    "  --exact-ranking         suggestions in the engine's defined order, not likeliest first\n"
     "  --options BITS          set the whole option word (e.g. 0x000B8690)\n";
 
 const char* const kLexiconHelp =
@@ -273,6 +274,10 @@ int parseOptionFlag(int argc, char** argv, int& i, OptionChoice& choice) {
         }
         choice.options = static_cast<uint32_t>(v);
         choice.touched = ~0u;
+        return 1;
+    }
+    if (arg == "--exact-ranking") {
+        exactRanking = true;
         return 1;
     }
     if (arg.substr(0, 2) != "--") return 0;
@@ -575,14 +580,17 @@ bool Session::ensurePersonal() {
     return true;
 }
 
+bool exactRanking = false;
+
 int suggest(int16_t sid, const std::string& word, int depth, int maximum, std::vector<Suggestion>& out) {
     out.clear();
     if (maximum <= 0) return 0;
     // A suggestion holds at most 63 bytes and its NUL, and the list ends with one more NUL.
     std::vector<char> buffer(static_cast<size_t>(maximum) * 64 + 1);
     std::vector<int16_t> scores(static_cast<size_t>(maximum));
-    int16_t r = ORTH_Suggest(sid, word.c_str(), static_cast<int16_t>(depth), buffer.data(),
-                             static_cast<int32_t>(buffer.size()), scores.data(), static_cast<int16_t>(maximum));
+    int16_t r = (exactRanking ? ORTH_Suggest : ORTH_SuggestLikely)(sid, word.c_str(), static_cast<int16_t>(depth),
+                                                                   buffer.data(), static_cast<int32_t>(buffer.size()),
+                                                                   scores.data(), static_cast<int16_t>(maximum));
     if (r < 0) return r;
     const char* p = buffer.data();
     for (int i = 0; i < maximum && *p; ++i) {

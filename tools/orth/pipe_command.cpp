@@ -161,14 +161,20 @@ bool addToTemporary(PipeState& st, const std::string& word) {
 void save(PipeState& st) {
     if (st.pending.empty()) return;
     if (!st.session.ensurePersonal()) return;
-    for (const std::string& w : st.pending) {
+    std::vector<std::string> kept;  // words the file may take at a later "#"
+    for (size_t i = 0; i < st.pending.size(); ++i) {
+        const std::string& w = st.pending[i];
         int16_t r = ORTH_AddToLex(st.session.id(), st.session.personal(), w.c_str(), ORTH_IGNORE_ACTION, nullptr);
-        if (r < 0) {
-            error("%s: cannot add '%s': %s", st.session.personalPath().c_str(), toUtf8(w).c_str(), describe(r));
-            return;
+        if (r >= 0) continue;
+        error("%s: cannot add '%s': %s", st.session.personalPath().c_str(), toUtf8(w).c_str(), describe(r));
+        // A word the file cannot hold never will; any other failure may pass, so the word and
+        // those after it wait for the next "#".
+        if (r != ORTH_INVALID_WORD_ERR) {
+            kept.assign(st.pending.begin() + static_cast<std::ptrdiff_t>(i), st.pending.end());
+            break;
         }
     }
-    st.pending.clear();
+    st.pending = std::move(kept);
 }
 
 }  // namespace
@@ -225,23 +231,24 @@ int runPipe(int argc, char** argv) {
     std::fflush(stdout);
 
     std::string line, text, out;
-    char chunk[4096];
     size_t lineNumber = 0;
-    bool eof = false;
-    while (!eof) {
+    for (;;) {
+        // A line is its bytes up to LF, counted, not a C string: a NUL inside it must neither
+        // cut it nor glue the next line to it, so that every line still gets its answer.
         line.clear();
-        for (;;) {
-            if (!std::fgets(chunk, sizeof chunk, stdin)) {
-                eof = true;
-                break;
-            }
-            line += chunk;
-            if (!line.empty() && line.back() == '\n') break;
-        }
-        if (eof && line.empty()) break;
+        int c;
+        while ((c = std::getc(stdin)) != EOF && c != '\n') line += static_cast<char>(c);
+        if (c == EOF && line.empty()) break;
         ++lineNumber;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         size_t unheld = 0;
+        if (line.find('\0') != std::string::npos) {
+            // The engine takes words as C strings: a NUL would stand for the end of the line.
+            error("pipe: line %zu: NUL byte; not checked", lineNumber);
+            std::fputs("\n", stdout);
+            std::fflush(stdout);
+            continue;
+        }
         if (!toCp1252(line, text, nullptr, &unheld)) {
             error("pipe: line %zu: invalid UTF-8; not checked", lineNumber);
             std::fputs("\n", stdout);
