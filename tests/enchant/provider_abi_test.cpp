@@ -164,11 +164,8 @@ int main(int argc, char** argv) {
     // Only part of a longer buffer is the word.
     expect(en->check(en, "receivex", 7) == 0, "check takes the given length, not the NUL");
     expect(suggestions(en, "recievexyz", 7).at(0) == "receive", "suggest takes the given length");
-    expect(suggestions(en,
-                       "don\xE2\x80\x99"
-                       "tt",
-                       7)
-                   .at(0) == "don\xE2\x80\x99t",
+    const std::string typed = "don\xE2\x80\x99tt";  // don’tt
+    expect(suggestions(en, typed.data(), typed.size()).at(0) == "don\xE2\x80\x99t",
            "suggestions keep the typographic apostrophe typed");
 
     // The user's orth dictionary is consulted, and its automatic change leads the suggestions.

@@ -228,7 +228,9 @@ char** suggest(EnchantDict* me, const char* const word, size_t length, size_t* c
             if (r > 0 && (r & kReplaced) && replacement[0]) add(replacement);
             char list[kSuggestMaximum * 64 + 1];
             int16_t scores[kSuggestMaximum];
-            if (ORTH_Suggest(d.sid, text.c_str(), kSuggestDepth, list, sizeof list, scores, kSuggestMaximum) == 0) {
+            // The likeliest corrections first: a menu shows people a handful of words.
+            if (ORTH_SuggestLikely(d.sid, text.c_str(), kSuggestDepth, list, sizeof list, scores, kSuggestMaximum) ==
+                0) {
                 for (const char* p = list; *p; p += std::strlen(p) + 1) add(p);
             }
         }
