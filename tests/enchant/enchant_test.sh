@@ -132,7 +132,7 @@ exec 8>&-
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ -s "$work/display" ]; then
   export DISPLAY=:$(cat "$work/display")
-  script gspell timeout 60 "$python" "$here/gspell_window.py" "$build/enchant-gspell.png"
+  script gspell timeout 90 "$python" "$here/gspell_window.py" "$build/enchant-gspell.png"
 else
   cp "$work/xvfb.log" "$work/out"
   bad "Xvfb started"

@@ -4,6 +4,7 @@
 Prints one "ok: ..." or "FAILED: ..." line a check and saves a picture of the screen with the
 context menu of the misspelled word open at its suggestions."""
 import sys
+import time
 
 import gi
 
@@ -82,13 +83,41 @@ def red_pixels(pixbuf, x, y, w, h):
     return count
 
 
-def finish():
+def when(ready, then, seconds=15):
+    """Runs then() once ready() holds, or after the given time (when the checks that follow
+    fail): a loaded machine may take long over a step, and a fixed pause would make a flaky test."""
+    deadline = time.monotonic() + seconds
+
+    def poll():
+        if ready() or time.monotonic() > deadline:
+            then()
+            return False
+        return True
+
+    GLib.timeout_add(100, poll)
+
+
+def underline_tags():
     tags = []
     text_buffer.get_tag_table().foreach(lambda tag: tags.append(tag))
-    underline = [t for t in tags if t.props.underline_set or t.props.underline_rgba_set]
-    expect(len(underline) == 1, "gspell marks misspellings with an underline tag")
+    return [t for t in tags if t.props.underline_set or t.props.underline_rgba_set]
+
+
+def screen_of_window():
     gdk_window = window.get_window()
-    pixbuf = Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(), gdk_window.get_height())
+    return Gdk.pixbuf_get_from_window(gdk_window, 0, 0, gdk_window.get_width(), gdk_window.get_height())
+
+
+def underlined_on_screen():
+    tags = underline_tags()
+    start, x, y, w, h = word_rect("sentense")
+    return len(tags) == 1 and start.has_tag(tags[0]) and red_pixels(screen_of_window(), x, y, w, h) > 0
+
+
+def check_marks():
+    underline = underline_tags()
+    expect(len(underline) == 1, "gspell marks misspellings with an underline tag")
+    pixbuf = screen_of_window()
     for word, marked in (("sentense", True), ("zorblax", False), ("misspelled", False), ("program", False)):
         start, x, y, w, h = word_rect(word)
         tagged = bool(underline) and start.has_tag(underline[0])
@@ -101,25 +130,27 @@ def finish():
     text_buffer.place_cursor(inside)
     view.grab_focus()
     view.emit("popup-menu")
-    GLib.timeout_add(600, open_suggestions)
-    return False
+    when(lambda: suggestions_item() is not None, open_suggestions)
 
 
-def visible_menus():
-    return [w.get_child() for w in Gtk.Window.list_toplevels()
-            if w is not window and w.get_visible() and isinstance(w.get_child(), Gtk.Menu)]
+def suggestions_item():
+    menus = [w.get_child() for w in Gtk.Window.list_toplevels()
+             if w is not window and w.get_visible() and isinstance(w.get_child(), Gtk.Menu)]
+    items = [item for menu in menus for item in menu.get_children()
+             if item.get_submenu() is not None and "Spelling" in (item.get_label() or "")]
+    return items[0] if len(items) == 1 else None
 
 
 def open_suggestions():
-    items = [item for menu in visible_menus() for item in menu.get_children()
-             if item.get_submenu() is not None and "Spelling" in (item.get_label() or "")]
-    expect(len(items) == 1, "the context menu has gspell's suggestions item")
-    if items:
-        items[0].get_parent().select_item(items[0])
-        suggestions = [i.get_label() for i in items[0].get_submenu().get_children() if i.get_label()]
-        expect(suggestions[:1] == ["<b>sentence</b>"], f"the menu offers sentence first ({suggestions[:3]})")
-    GLib.timeout_add(600, save)
-    return False
+    item = suggestions_item()
+    expect(item is not None, "the context menu has gspell's suggestions item")
+    if not item:
+        return save()
+    item.get_parent().select_item(item)
+    submenu = item.get_submenu()
+    suggestions = [i.get_label() for i in submenu.get_children() if i.get_label()]
+    expect(suggestions[:1] == ["<b>sentence</b>"], f"the menu offers sentence first ({suggestions[:3]})")
+    when(lambda: submenu.get_mapped(), lambda: GLib.timeout_add(300, save))
 
 
 def save():
@@ -130,7 +161,7 @@ def save():
 
 
 # gspell checks the visible text when the main loop is idle; a watchdog ends a run that hangs.
-GLib.timeout_add(1500, finish)
-GLib.timeout_add_seconds(30, lambda: (expect(False, "the window finished in time"), Gtk.main_quit()))
+when(underlined_on_screen, check_marks)
+GLib.timeout_add_seconds(60, lambda: (expect(False, "the window finished in time"), Gtk.main_quit()))
 Gtk.main()
 sys.exit(1 if failures else 0)
