@@ -58,7 +58,7 @@ void BM_NearWords(benchmark::State& state) {
         for (const char* w : words) {
             char folded[64];
             const int32_t n = orth::foldWord(w, folded);
-            orth::forEachNear(*index, folded, n, n <= 3 ? 1 : 2, [&](uint32_t) { return ++found, true; });
+            orth::forEachNear(index->spellings, folded, n, n <= 3 ? 1 : 2, [&](uint32_t) { return ++found, true; });
         }
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * 6));

@@ -107,9 +107,12 @@ TEST(LikelySuggestions, TheIntendedWordComesFirstInEachLanguage) {
         {"orthge2", "wirklik", "wirklich"},
         {"orthge2", "Komunikation", "Kommunikation"},
     };
+    // A build makes the dictionaries it was asked for (the Windows builds English alone).
+    int present = 0;
     for (const char* name : {"ortham2", "orthfr2", "orthge2"}) {
         const std::string clx = std::string(ORTH_DICT_DIR) + "/" + name + ".clx";
-        if (readBytes(clx).empty()) GTEST_SKIP() << clx << " is not built";
+        if (readBytes(clx).empty()) continue;
+        ++present;
         Session s;
         ASSERT_GE(ORTH_OpenLex(s, clx.c_str(), 0), 0) << clx;
         for (const Case& c : cases) {
@@ -118,6 +121,7 @@ TEST(LikelySuggestions, TheIntendedWordComesFirstInEachLanguage) {
             }
         }
     }
+    if (present == 0) GTEST_SKIP() << "no dictionary is built in " << ORTH_DICT_DIR;
 }
 
 // Equal slips: the commoner word wins, and without a frequency file the words rank alike. The

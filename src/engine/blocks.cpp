@@ -17,7 +17,8 @@ namespace {
 struct BlockCall {
     explicit BlockCall(const char* name) : frame(name) {}
     int16_t open(int16_t sid, int16_t blk) {
-        if (int16_t e = frame.session(sid) ?: frame.block(blk)) return e;
+        if (int16_t e = frame.session(sid)) return e;
+        if (int16_t e = frame.block(blk)) return e;
         block = frame.blk;
         options = frame.options;
         frame.leave();

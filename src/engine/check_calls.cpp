@@ -27,7 +27,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckWord(int16_t sid, const char* wo
                                                      int16_t replacementSize) {
     CallFrame f("ORTH_CheckWord", LockMode::Shared);
     LexiconList list;
-    if (int16_t e = f.session(sid) ?: takeLexiconList(f, list, "ORTH_CheckText: Out of memory")) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = takeLexiconList(f, list, "ORTH_CheckText: Out of memory")) return e;
     const uint32_t options = f.options | ORTH_SINGLE_WORD_OPT;
     f.leave();
     // The word is taken as given, punctuation and all; a split report narrows only this buffer.
@@ -42,7 +43,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckString(int16_t sid, const char* 
                                                        int16_t wordSize, char* replacement, int16_t replacementSize) {
     CallFrame f("ORTH_CheckString", LockMode::Shared);
     LexiconList list;
-    if (int16_t e = f.session(sid) ?: takeLexiconList(f, list, "ORTH_CheckString: Out of memory")) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = takeLexiconList(f, list, "ORTH_CheckString: Out of memory")) return e;
     const uint32_t options = f.options;
     f.leave();
     int16_t result = ORTH_CHECK_END_OF_TEXT;
@@ -61,8 +63,9 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CheckBlock(int16_t sid, int16_t blk, 
                                                       char* replacement, int16_t replacementSize) {
     CallFrame f("ORTH_CheckBlock", LockMode::Shared);
     LexiconList list;
-    if (int16_t e = f.session(sid) ?: f.block(blk, false) ?: takeLexiconList(f, list, "ORTH_CheckBlock: Out of memory"))
-        return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.block(blk, false)) return e;
+    if (int16_t e = takeLexiconList(f, list, "ORTH_CheckBlock: Out of memory")) return e;
     const uint32_t options = f.options;
     BlockRecord* block = f.blk;
     f.leave();

@@ -4,7 +4,7 @@
 
 #include "engine/char_table.h"
 #include "engine/scanner.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "orth.h"
 
 namespace orth {
@@ -507,6 +507,7 @@ inline void lowerFirst(const char* word, int32_t length, char* lowered) {
 struct MainLookups {
     static constexpr int32_t kMostBeside = 4;
     CompressedLexicon* main = nullptr;
+    const AnswerCache* answers = nullptr;  // the main dictionary's, when it keeps one
     const LexiconSlot* beside[kMostBeside] = {};
     int32_t besideCount = 0;
 
@@ -525,6 +526,7 @@ MainLookups mainLookups(const LexiconList& list, bool caseSensitive) {
         const LexiconSlot& slot = list.slots[i];
         if (slot.kind == CompressedLexiconKind && !m.main) {
             m.main = static_cast<CompressedLexicon*>(slot.record);
+            m.answers = answerCacheOf(*m.main);
         } else if (holdsNoWords(slot)) {
             continue;
         } else if (caseSensitive && (slot.kind == MemoryLexiconKind || slot.kind == TextLexiconKind) &&
@@ -553,9 +555,10 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
 // ask of every word. Such a lexicon answers 'i' or nothing, and a found word is correct, so the
 // look-ups are asked of it directly. plain tells whether plainWord holds; padded is the word as
 // paddedWord makes it (read only for a word short enough to be remembered).
-[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const char* word, int32_t length,
-                                                     bool plain, const uint64_t (&padded)[2], bool caseSensitive,
-                                                     char* replacement, int32_t size) {
+[[gnu::always_inline]] inline bool settlePlainInMain(CompressedLexicon& main, const AnswerCache* answers,
+                                                     const char* word, int32_t length, bool plain,
+                                                     const uint64_t (&padded)[2], bool caseSensitive, char* replacement,
+                                                     int32_t size) {
     if (!plain) return false;
     replaceWithItself(word, length, replacement, size);
     // A capitalised word is correct when it is found as it stands or in lower case. The main
@@ -567,10 +570,10 @@ inline bool mainAnswers(const MainLookups& lookups, const char* word, int32_t le
     if (capitalised) {
         // A plain word's capital is an ASCII letter, the first byte of padded.
         const uint64_t loweredPadded[2] = {padded[0] | 0x20, padded[1]};
-        if (rememberedFound(main, length, loweredPadded, caseSensitive)) return true;
+        if (answers && cachedAsFound(*answers, length, loweredPadded, caseSensitive)) return true;
     }
     // The word asked for last in its set answers in place; another look-up is made in a call.
-    const int answer = answerAtFront(main, length, padded, caseSensitive);
+    const int answer = answers ? cachedAnswer(*answers, length, padded, caseSensitive) : -1;
     if (answer > 0 || (answer < 0 && findCompressedWord(main, word, length, caseSensitive) > 0)) return true;
     if (!capitalised) return false;
     char lowered[kWordBufferSize];
@@ -602,6 +605,198 @@ int16_t checkOneWord(const char* word, int32_t length, const LexiconList& list, 
     return checkWholeWord(word, length, list, options, replacement, size, splitOffset);
 }
 
+namespace {
+
+// The words of a checkText call, one after another: cut by the scanner, or, asked of a main
+// dictionary alone, most of them by quickCut with sixteen bytes read at once, which also tell
+// whether the word is plain, its padded form and, most often, where the next word begins.
+class WordSource {
+public:
+    WordSource(const char* text, uint32_t options, char* buffer, int32_t size, bool quick)
+        : text_(text), options_(options), buffer_(buffer), size_(size), quick_(quick) {}
+
+    // The first word from cursor on, moving cursor to it; false at the end of the text.
+    bool first(int32_t& cursor) {
+        cursor = getWord(text_, cursor, options_, buffer_, size_, &scanned_);
+        return cursor >= 0;
+    }
+    // The word after the one at cursor, which is length characters long in the text.
+    [[gnu::always_inline]] bool next(int32_t& cursor, int32_t length) {
+        const int32_t at =
+            cutQuickly_ && word_.gap >= 0 ? cursor + length + word_.gap : skipToWord(text_, cursor + length, options_);
+        if (at < 0 || !text_[at]) return false;
+        cursor = at;
+        cutQuickly_ = cutQuick(static_cast<size_t>(at));
+        if (cutQuickly_) {
+            scanned_ = word_.length;
+        } else {
+            cursor = cutWord(text_, at, buffer_, size_, &scanned_);
+        }
+        return true;
+    }
+    // The word's length as the scanner cut it (the buffer holds it whole while the checks leave it
+    // alone).
+    int32_t scanned() const { return scanned_; }
+    // Whether the word is plain (plainWord) and its padded form (paddedWord), when plain and short
+    // enough to be cached: told by the quick cut, else worked out here.
+    [[gnu::always_inline]] const QuickWord& plainness() {
+        if (!cutQuickly_) {
+            word_.plain = plainWord(buffer_, scanned_);
+            word_.padded[0] = word_.padded[1] = 0;
+            if (word_.plain && scanned_ < kCachedWordSize) paddedWord(buffer_, scanned_, word_.padded);
+        }
+        return word_;
+    }
+
+private:
+    // The quick cut of the word at `at`. The text is read sixteen bytes at a time only as far as
+    // it is known to go on: its first readable_ bytes, a count that strnlen moves on a stretch at
+    // a time. A call often ends at a misspelling a few lines on, so the first stretch is short and
+    // each next one twice as long.
+    [[gnu::always_inline]] bool cutQuick(size_t at) {
+#if defined(__SSE2__)
+        if (!quick_) return false;
+        if (at + 16 > readable_) {
+            const size_t n = strnlen(text_ + at, stretch_);
+            readable_ = at + n + (n < stretch_ ? 1 : 0);  // with the NUL, when it was met
+            if (stretch_ < 65536) stretch_ *= 2;
+        }
+        return at + 16 <= readable_ && quickCut(text_ + at, buffer_, word_);
+#else
+        (void)at;
+        return false;
+#endif
+    }
+
+    const char* text_;
+    uint32_t options_;
+    char* buffer_;
+    int32_t size_;
+    bool quick_;
+    bool cutQuickly_ = false;
+    int32_t scanned_ = 0;
+    QuickWord word_{};
+    size_t readable_ = 0, stretch_ = 256;
+};
+
+// How the words of a call are judged, chosen once for the call: by the main dictionary's answers
+// where they are the list's (MainLookups), by the plain words' look-ups (settlePlainWord), or by
+// the whole check alone.
+class WordJudge {
+public:
+    WordJudge(const LexiconList& list, uint32_t options, bool lookOnly, char* replacement, int32_t size)
+        : list_(list),
+          options_(options),
+          replacement_(replacement),
+          size_(size),
+          caseSensitive_(options & ORTH_CASE_SENSITIVE_OPT),
+          lookOnly_(lookOnly),
+          lookups_(lookOnly ? mainLookups(list, caseSensitive_) : MainLookups{}) {}
+
+    // Whether the words are asked of a main dictionary alone, which the quick cut serves.
+    bool mainAlone() const { return lookups_.main != nullptr; }
+
+    // The check result of the source's word; splitOffset as checkOneWord's.
+    [[gnu::always_inline]] int16_t operator()(const char* word, WordSource& words, int32_t& splitOffset) const {
+        const int32_t length = words.scanned();
+        int16_t result;
+        if (lookups_.main) {
+            const QuickWord& w = words.plainness();
+            if (mainAnswers(lookups_, word, length, w.plain, caseSensitive_) &&
+                settlePlainInMain(*lookups_.main, lookups_.answers, word, length, w.plain, w.padded, caseSensitive_,
+                                  replacement_, size_))
+                return 0;
+        } else if (lookOnly_ && settlePlainWord(word, length, list_, options_, replacement_, size_, result)) {
+            return result;
+        }
+        return checkWholeWord(word, length, list_, options_, replacement_, size_, &splitOffset);
+    }
+
+private:
+    const LexiconList& list_;
+    uint32_t options_;
+    char* replacement_;
+    int32_t size_;
+    bool caseSensitive_;
+    bool lookOnly_;
+    MainLookups lookups_;
+};
+
+// The word before the one being checked, for the doubled-word report. A buffer of full size that
+// the checks leave alone holds each word as the text does, so the previous word is where the text
+// holds it and its length is known: it is not copied, and it is compared with the next word only
+// when the two are of one length. Any other buffer has it copied, and one cut shorter than the
+// word has the word scanned again for its length.
+class PreviousWord {
+public:
+    PreviousWord(const char* text, int32_t cursor, uint32_t options, bool inText, bool fullSize, bool rewritten)
+        : options_(options), inText_(inText), fullSize_(fullSize), rewritten_(rewritten) {
+        if (options & ORTH_REPORT_DOUBLED_WORDS_OPT) {
+            getPreviousWord(cursor, text, options, copy_, sizeof copy_);
+            length_ = static_cast<int32_t>(strlen(copy_));
+        }
+    }
+
+    // Whether the word repeats the previous one (as the options compare words).
+    [[gnu::always_inline]] bool repeatedBy(const char* word, int32_t scanned) const {
+        return inText_ ? length_ == scanned && sameCharacters(word, at_, scanned, options_)
+                       : sameWord(word, copy_, options_);
+    }
+    // The previous word's last character.
+    char last() const { return inText_ ? at_[length_ - 1] : copy_[strlen(copy_) - 1]; }
+
+    // Keeps the word just checked, at cursor in the text, as the previous one; returns its whole
+    // length in the text, which the scan moves on by.
+    [[gnu::always_inline]] int32_t keep(const char* text, int32_t cursor, const char* word, int32_t scanned) {
+        if (inText_) {
+            at_ = text + cursor;
+            length_ = scanned;
+            return scanned;
+        }
+        if (fullSize_) {
+            memcpy(copy_, word, sizeof copy_);
+            copy_[kWordBufferSize - 1] = '\0';
+            return rewritten_ ? static_cast<int32_t>(strlen(word)) : scanned;
+        }
+        copyCut(copy_, word, sizeof copy_);
+        char whole[kWordBufferSize];
+        getWord(text, cursor, options_, whole, sizeof whole);
+        return static_cast<int32_t>(strlen(whole));
+    }
+
+private:
+    uint32_t options_;
+    bool inText_, fullSize_, rewritten_;
+    char copy_[kWordBufferSize] = "";
+    const char* at_ = copy_;
+    int32_t length_ = 0;
+};
+
+// Whether the word at cursor doubles the previous one: the same word with only white space
+// between the two ("the, the" is no repetition), and not one the ignore rules accept.
+[[gnu::always_inline]] inline bool doubles(const PreviousWord& previous, const char* word, int32_t scanned,
+                                           const char* text, int32_t cursor, uint32_t options) {
+    if (!word[0] || !previous.repeatedBy(word, scanned) || isIgnored(word, options)) return false;
+    int32_t i = cursor - 1;
+    while (i >= 0 && isSpace(text[i])) --i;
+    return i < 0 || text[i] == previous.last();
+}
+
+// checkText for ORTH_SINGLE_WORD_OPT: the text from cursor on is the word, as it stands.
+int16_t checkSingleWord(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
+                        int32_t wordSize, char* replacement, int32_t replacementSize) {
+    if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;  // a block whose last check found nothing
+    copyCut(wordBuffer, text + cursor, wordSize);
+    const auto length = static_cast<int32_t>(strlen(wordBuffer));
+    int32_t splitOffset = 0;
+    int16_t result = checkOneWord(wordBuffer, length, list, options, replacement, replacementSize, &splitOffset);
+    if ((result & ORTH_CHECK_MISSPELLED) && (options & kSplitAtSeparators))
+        narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
+    return result ? result : ORTH_CHECK_END_OF_TEXT;
+}
+
+}  // namespace
+
 int16_t checkText(const char* text, const LexiconList& list, uint32_t options, int32_t& cursor, char* wordBuffer,
                   int32_t wordSize, char* replacement, int32_t replacementSize) {
     usable(replacement, replacementSize);
@@ -613,125 +808,31 @@ int16_t checkText(const char* text, const LexiconList& list, uint32_t options, i
         wordSize = 1;
     }
     if (wordSize > kWordBufferSize) wordSize = kWordBufferSize;
-    const bool splits = options & kSplitAtSeparators;
-    int32_t splitOffset = 0;
+    if (options & ORTH_SINGLE_WORD_OPT)
+        return checkSingleWord(text, list, options, cursor, wordBuffer, wordSize, replacement, replacementSize);
 
-    if (options & ORTH_SINGLE_WORD_OPT) {
-        if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;  // a block whose last check found nothing
-        copyCut(wordBuffer, text + cursor, wordSize);
-        const auto length = static_cast<int32_t>(strlen(wordBuffer));
-        int16_t result = checkOneWord(wordBuffer, length, list, options, replacement, replacementSize, &splitOffset);
-        if ((result & ORTH_CHECK_MISSPELLED) && splits) {
-            narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
-        }
-        return result ? result : ORTH_CHECK_END_OF_TEXT;
-    }
-
-    const bool doubled = options & ORTH_REPORT_DOUBLED_WORDS_OPT;
-    char previous[kWordBufferSize] = "";
-    if (doubled) getPreviousWord(cursor, text, options, previous, sizeof previous);
-    // The scanner tells the word's length, which holds while the checks leave the buffer alone.
+    // Once per call: how the words are judged, where they come from, how the previous one is kept.
+    // The scanner tells each word's length, which holds while the checks leave the buffer alone:
+    // then only the word itself decides whether its look-ups settle it.
     const bool rewritten = overlaps(wordBuffer, wordSize, replacement, replacementSize);
-    int32_t scanned = 0;
-    cursor = getWord(text, cursor, options, wordBuffer, wordSize, &scanned);
-    if (cursor < 0) return ORTH_CHECK_END_OF_TEXT;
-    // The word buffer holds each word whole (scanned characters) and the replacement is apart
-    // from it, so only the word itself decides whether it is settled by its look-ups.
-    const bool lookOnly = mayLookOnly(options) && !rewritten;
-    const bool caseSensitive = options & ORTH_CASE_SENSITIVE_OPT;
-    const MainLookups lookups = lookOnly ? mainLookups(list, caseSensitive) : MainLookups{};
-    CompressedLexicon* const main = lookups.main;
-    // A buffer of full size that the checks leave alone holds each word as the text does, so the
-    // previous word of this call is where the text holds it, and its length is known: it is not
-    // copied, and it is compared with the next word only when the two are of one length.
-    const bool inPlace = wordSize == kWordBufferSize && !rewritten;
-    const char* prior = previous;
-    int32_t priorLength = doubled ? static_cast<int32_t>(strlen(previous)) : 0;
-    // Asked of a main dictionary alone, most words are cut with sixteen bytes read at once
-    // (quickCut), which also tell whether the word is plain, its padded form and, most often,
-    // where the next word begins. The text is read that way only as far as it is known to go
-    // on: its first `readable` bytes, a count that strnlen moves on a stretch at a time. A call
-    // often ends at a misspelling a few lines on, so the first stretch is short and each next
-    // one twice as long.
-#if defined(__SSE2__)
-    const bool quick = main && inPlace && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT);
-    size_t readable = 0, stretch = 256;
-#endif
-    QuickWord w{};
-    bool cutQuickly = false;
+    const bool fullSize = wordSize == kWordBufferSize, inText = fullSize && !rewritten;
+    const bool doubled = options & ORTH_REPORT_DOUBLED_WORDS_OPT;
+    PreviousWord previous(text, cursor, options, inText, fullSize, rewritten);
+    const WordJudge judge(list, options, mayLookOnly(options) && !rewritten, replacement, replacementSize);
+    WordSource words(text, options, wordBuffer, wordSize,
+                     judge.mainAlone() && inText && !(options & ORTH_IGNORE_HTML_MARKUPS_OPT));
+
+    if (!words.first(cursor)) return ORTH_CHECK_END_OF_TEXT;
     for (;;) {
-        splitOffset = 0;
-        int16_t result;
-        if (main) {
-            // A word the quick cut did not take is told plain and padded here.
-            if (!cutQuickly) {
-                w.plain = plainWord(wordBuffer, scanned);
-                w.padded[0] = w.padded[1] = 0;
-                if (w.plain && scanned < kRememberedWordSize) remembering::paddedWord(wordBuffer, scanned, w.padded);
-            }
-            result =
-                mainAnswers(lookups, wordBuffer, scanned, w.plain, caseSensitive) &&
-                        settlePlainInMain(*main, wordBuffer, scanned, w.plain, w.padded, caseSensitive, replacement,
-                                          replacementSize)
-                    ? 0
-                    : checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
-        } else if (!lookOnly ||
-                   !settlePlainWord(wordBuffer, scanned, list, options, replacement, replacementSize, result)) {
-            result = checkWholeWord(wordBuffer, scanned, list, options, replacement, replacementSize, &splitOffset);
-        }
-        if (doubled && wordBuffer[0] &&
-            (inPlace ? priorLength == scanned && sameCharacters(wordBuffer, prior, scanned, options)
-                     : sameWord(wordBuffer, previous, options)) &&
-            !isIgnored(wordBuffer, options)) {
-            // Only white space may stand between the two: "the, the" is no repetition.
-            const char last = inPlace ? prior[priorLength - 1] : previous[strlen(previous) - 1];
-            int32_t i = cursor - 1;
-            while (i >= 0 && isSpace(text[i])) --i;
-            if (i < 0 || text[i] == last) result |= ORTH_CHECK_DOUBLED_WORD;
-        }
-        if ((result & ORTH_CHECK_MISSPELLED) && splits) {
+        int32_t splitOffset = 0;
+        int16_t result = judge(wordBuffer, words, splitOffset);
+        if (doubled && doubles(previous, wordBuffer, words.scanned(), text, cursor, options))
+            result |= ORTH_CHECK_DOUBLED_WORD;
+        if ((result & ORTH_CHECK_MISSPELLED) && (options & kSplitAtSeparators))
             narrowToPart(wordBuffer, wordSize, splitOffset, options, cursor);
-        }
         if (result) return result;
-        // The scan moves on by the word's whole length; a buffer of full size holds the word as
-        // the scanner cut it (and is copied whole as the previous word), and a smaller one needs
-        // it scanned again.
-        int32_t length;
-        if (inPlace) {
-            prior = text + cursor;
-            priorLength = scanned;
-            length = scanned;
-        } else if (wordSize == kWordBufferSize) {
-            memcpy(previous, wordBuffer, sizeof previous);
-            previous[kWordBufferSize - 1] = '\0';
-            length = rewritten ? static_cast<int32_t>(strlen(wordBuffer)) : scanned;
-        } else {
-            copyCut(previous, wordBuffer, sizeof previous);
-            char word[kWordBufferSize];
-            getWord(text, cursor, options, word, sizeof word);
-            length = static_cast<int32_t>(strlen(word));
-        }
-        const int32_t next =
-            cutQuickly && w.gap >= 0 ? cursor + length + w.gap : skipToWord(text, cursor + length, options);
-        if (next < 0 || !text[next]) return ORTH_CHECK_END_OF_TEXT;
-        cutQuickly = false;
-#if defined(__SSE2__)
-        if (quick) {
-            const auto at = static_cast<size_t>(next);
-            if (at + 16 > readable) {
-                const size_t n = strnlen(text + at, stretch);
-                readable = at + n + (n < stretch ? 1 : 0);  // with the NUL, when it was met
-                if (stretch < 65536) stretch *= 2;
-            }
-            if (at + 16 <= readable && quickCut(text + at, wordBuffer, w)) {
-                cutQuickly = true;
-                cursor = next;
-                scanned = w.length;
-                continue;
-            }
-        }
-#endif
-        cursor = cutWord(text, next, wordBuffer, wordSize, &scanned);
+        if (!words.next(cursor, previous.keep(text, cursor, wordBuffer, words.scanned())))
+            return ORTH_CHECK_END_OF_TEXT;
     }
 }
 

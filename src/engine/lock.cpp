@@ -1,6 +1,7 @@
 #include "engine/lock.h"
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <thread>
 
@@ -91,6 +92,10 @@ void lockAttach() {
 void lockEnter(LockMode mode) {
     ThreadState& t = tThread;
     if (t.depth > 0) {
+        // A shared hold keeps out no other shared holder, so exclusive use from inside one would
+        // run unprotected; it cannot be had by waiting either (two threads upgrading at once
+        // would wait on each other). A call made under a shared hold must need no more.
+        assert(!(t.shared && mode == LockMode::Exclusive) && "exclusive use of the engine lock under a shared hold");
         ++t.depth;
         return;
     }

@@ -7,7 +7,9 @@ namespace orth {
 // lexicon list) may take it shared: many threads hold it shared at once, each marking a slot of
 // its own, so the frequent check calls of separate sessions never write a common cache line.
 // Every other call takes it exclusive, which waits for the shared holders to leave and keeps new
-// ones out. A thread that already holds it, in either way, re-enters without waiting.
+// ones out. A thread that already holds it re-enters without waiting: exclusively held, in
+// either way; shared, only shared (asking for exclusive use there is a fault, which a debug
+// build stops at).
 enum class LockMode { Exclusive, Shared };
 void lockEnter(LockMode mode = LockMode::Exclusive);
 void lockLeave();

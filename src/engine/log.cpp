@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/limits.h"
 #include "orth.h"
 #include "platform/platform.h"
 
 namespace {
-constexpr size_t kPathSize = 516;  // 515 characters and the NUL
-char gLogPath[kPathSize] = "";
+char gLogPath[orth::kPathBufferSize] = "";
 constexpr const char kRevision[] = "$Revision: 5.14.7 $";
 
 void vwriteLog(const char* format, va_list args) {
@@ -49,7 +49,7 @@ extern "C" ORTH_API void ORTH_CALL ORTH_SetDebugFile(const char* path) {
         gLogPath[0] = '\0';
         return;
     }
-    std::snprintf(gLogPath, kPathSize, "%s", path);
+    std::snprintf(gLogPath, sizeof gLogPath, "%s", path);
     if (!gLogPath[0]) return;
     orth::platform::dateText(date);
     orth::writeLog("Logging started at %s", date);

@@ -9,12 +9,10 @@
 #endif
 
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "orth.h"
 
 namespace orth {
-
-// Every word the engine scans on its own account fits a buffer of this size (63 characters).
-constexpr int32_t kWordBufferSize = 64;
 
 // The scan through mark-up (skipToWord with ORTH_IGNORE_HTML_MARKUPS_OPT).
 int32_t skipToWordInMarkup(const char* text, int32_t position);

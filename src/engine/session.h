@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "engine/block.h"
+#include "engine/lexicon_slots.h"
 #include "engine/lock.h"
 #include "engine/slot_table.h"
-#include "lexicon/lexicon.h"
 
 namespace orth {
 
@@ -26,7 +26,8 @@ constexpr int16_t kDefaultLanguage = 24941;  // "am", American English
 // call's own name, and the destructor leaves the lock on every path that still holds it.
 //
 //     CallFrame f("ORTH_ClearLex");
-//     if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+//     if (int16_t e = f.session(sid)) return e;
+//     if (int16_t e = f.lexicon(lex)) return e;
 //
 // Once `leave()` has run the session record may move (another thread may open a session), so
 // only what was copied out — options, the slot pointers, the lexicon list — is used after it.
@@ -57,5 +58,10 @@ private:
 };
 
 void releaseLexiconList(LexiconList& list);
+
+// The table of sessions, made by the first ORTH_OpenSession and never released: false when it
+// cannot be made. Used under the lock only.
+bool sessionTableReady();
+SlotTable& sessionTable();
 
 }  // namespace orth

@@ -7,10 +7,11 @@
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "engine/log.h"
 #include "engine/session.h"
 #include "lexicon/buffered_file.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_format.h"
 #include "orth.h"
 
 namespace orth {
@@ -32,7 +33,7 @@ struct SegmentRecord {
 };
 
 struct CompressorState {
-    char outputPath[516];
+    char outputPath[kPathBufferSize];
     SegmentRecord* segments;
     SegmentRecord* last;  // the list's tail: sorted input appends without a walk
     uint16_t segmentCount;
@@ -265,7 +266,7 @@ int16_t finishOutput(CompressorState& s) {
     int32_t end = out->position();
     bool ok = out->seek(static_cast<int32_t>(s.dataStart) - 4, platform::Seek::Begin) == 0 &&
               writeU32(out, static_cast<uint32_t>(end) - s.dataStart) && out->seek(end, platform::Seek::Begin) == 0;
-    ok = ok && writeU32(out, 4) && writeU32(out, kIndexEntrySize * uint32_t{s.segmentCount} + 4) &&
+    ok = ok && writeU32(out, kIndexSection) && writeU32(out, kIndexEntrySize * uint32_t{s.segmentCount} + 4) &&
          writeU32(out, s.segmentCount);
     for (const SegmentRecord* r = s.segments; ok && r; r = r->next)
         ok = writeBytes(out, r->key.bytes, kSegmentKeySize) && writeU32(out, r->start - s.dataStart) &&
@@ -325,7 +326,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const ch
         closeOutput(*s);
         return ORTH_FILE_WRITE_ERR;
     }
-    const uint32_t header[] = {1, 4, static_cast<uint32_t>(static_cast<int32_t>(languageId)), 2, 4, 1};
+    const uint32_t header[] = {kLanguageSection,      4, static_cast<uint32_t>(static_cast<int32_t>(languageId)),
+                               kCharacterSizeSection, 4, 1};
     bool ok = true;
     for (uint32_t v : header) ok &= writeU32(s->output, v);
     if (suffixPath && !readSuffixFile(*s, suffixPath, suffixLineCount)) {
@@ -334,7 +336,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const ch
         forgetSegments(*s);
         return ORTH_FILE_ACCESS_ERR;
     }
-    if (!writeU32(s->output, 3)) {
+    if (!writeU32(s->output, kSuffixSection)) {
         writeLog("error writing to %s", s->outputPath);
         closeOutput(*s);
         forgetSegments(*s);
@@ -346,7 +348,7 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CompressLexInit(int16_t sid, const ch
           writeTable(s->output, s->simpleSuffixes, s->simpleCount) && writeU32(s->output, extended) &&
           writeTable(s->output, s->extendedSuffixes, s->extendedCount);
     // The data section's length is not known yet: a placeholder is filled in by End.
-    ok &= writeU32(s->output, 5) && writeU32(s->output, 5);
+    ok &= writeU32(s->output, kDataSection) && writeU32(s->output, 5);
     if (!ok) {
         writeLog("error writing to %s", s->outputPath);
         closeOutput(*s);

@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace orth {
+#include "lexicon/language_profiles.h"
 
-// Two ASCII letters, the first in the high byte: "am" is 0x616D.
-constexpr int16_t languageIdOf(char first, char second) {
-    return static_cast<int16_t>((static_cast<unsigned char>(first) << 8) | static_cast<unsigned char>(second));
-}
+namespace orth {
 
 constexpr int16_t kAnyLanguage = languageIdOf('x', 'x');
 constexpr int16_t kAmericanEnglish = languageIdOf('a', 'm');
@@ -41,27 +38,7 @@ int16_t languageIdAt(int index);
 // becomes its LanguageId; any other number is kept, cut to 16 bits.
 int16_t languageFromHeaderNumber(long number);
 
-// --- language profiles -------------------------------------------------------------------
-
-// One row of fixed width, as the settings and the options dialog know it.
-struct LanguageProfile {
-    char code[3];  // names the profile in settings keys ("am.MainLexFiles")
-    char nameKey[41];
-    char defaultName[61];
-    char mainLexFiles[81];           // comma-separated, the value of "MainLexFiles"
-    char installationTestFile[256];  // present in the main lexicon folder when installed
-    int16_t languageId;              // negative for the medical and legal profiles
-    int16_t splitContractedWords;
-    int16_t splitWords;
-    int16_t allowAccentedCaps;
-};
-static_assert(sizeof(LanguageProfile) == 450, "profile rows keep their fixed width");
-
-constexpr int kLanguageProfileCount = 20;
-extern const LanguageProfile kLanguageProfiles[kLanguageProfileCount];
-
-// Row index (0 to 19), or null outside the table.
-const LanguageProfile* languageProfile(int index);
+// --- language profiles (language_profiles.h) -----------------------------------------------
 
 // The fields a setting may override, each under the key "<code>.<name>".
 enum class ProfileSetting { MainLexFiles, InstallationTestFile, SplitContractedWords, SplitWords, AllowAccentedCaps };

@@ -3,31 +3,12 @@
 
 #include <cstdint>
 
+#include "engine/lexicon_slots.h"
+
 namespace orth {
 
-enum LexiconKind : int32_t {
-    FreeSlot = 0,
-    MemoryLexiconKind = 2,
-    TextLexiconKind = 3,
-    CompressedLexiconKind = 6,
-};
-
-// One entry of a session's lexicon table. The record of the kind is allocated apart from the
-// slot, so the table may grow and move while lexicons are open.
-struct LexiconSlot {
-    int32_t kind;
-    void* record;
-};
-
-// A call's private copy of the session's slots, in id order (free slots included).
-struct LexiconList {
-    LexiconSlot* slots;
-    int32_t count;
-};
-
-struct SuggestionList;  // suggest/suggestion_list.h
-
-// The operations of one lexicon kind. A null entry means the kind does not support the
+// The operations of one lexicon kind (the suggestion layer keeps its own table by kind,
+// suggest/candidates.cpp). A null entry means the kind does not support the
 // operation (the dispatch answers ORTH_NOT_SUPPORTED_ERR). Words arrive already normalised.
 struct LexiconOps {
     // Opening a file of the kind (ORTH_OpenLex, after the kind was detected) and creating a new
@@ -44,11 +25,6 @@ struct LexiconOps {
     int32_t (*list)(void* record, char* buffer, int32_t bufferSize);
     int32_t (*listSize)(void* record);
     int16_t (*language)(void* record);
-    // Suggestion candidates (suggest/candidates.h): the stored words matching a pattern with one
-    // '?', and every stored word that `score` (misspelled word, stored word) rates above 0.
-    int16_t (*suggestPattern)(void* record, const char* pattern, bool caseSensitive, SuggestionList& list);
-    int16_t (*suggestScored)(void* record, const char* word, int16_t depth,
-                             int16_t (*score)(const char* word, const char* candidate), SuggestionList& list);
 };
 
 // The operations of a kind, or null for FreeSlot and kinds this system does not open.

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/scanner.h"
 #include "engine/session.h"
+#include "lexicon/compressed_format.h"
 #include "lexicon/lexicon.h"
 #include "orth.h"
 #include "platform/platform.h"
@@ -54,11 +55,10 @@ int32_t allocateLexiconSlot(SlotTable& table) {
 }  // namespace
 
 int32_t detectLexiconKind(const char* path) {
-    static const unsigned char kCompressedMagic[4] = {0x57, 0x00, 0x05, 0x01};
     unsigned char head[260];
     int32_t n = readFileStart(path, head, 4);
     if (n < 0) return ORTH_FILE_OPEN_ERR;
-    if (n == 4 && std::memcmp(head, kCompressedMagic, 4) == 0) return CompressedLexiconKind;
+    if (n == 4 && std::memcmp(head, kCompressedMagicBytes, 4) == 0) return CompressedLexiconKind;
     n = readFileStart(path, head, 260);
     if (n < 0) return ORTH_FILE_OPEN_ERR;
     if (n == 260) {
@@ -128,7 +128,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CreateLex(int16_t sid, const char* pa
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_CloseLex(int16_t sid, int16_t lex) {
     CallFrame f("ORTH_CloseLex");
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     // The slot is freed while the lock is held and the record closed from a copy after it,
     // so the close never writes into a table that another open may be moving.
     LexiconSlot closing = *f.lex;
@@ -141,7 +142,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_CloseLex(int16_t sid, int16_t lex) {
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_ClearLex(int16_t sid, int16_t lex) {
     CallFrame f("ORTH_ClearLex");
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
     const LexiconOps* ops = lexiconOps(slot.kind);
@@ -155,7 +157,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_AddToLex(int16_t sid, int16_t lex, co
         return ORTH_UNKNOWN_ACTION_ERR;
     }
     CallFrame f("ORTH_AddToLex");
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     uint32_t options = f.options;
     f.leave();
@@ -169,7 +172,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_AddToLex(int16_t sid, int16_t lex, co
 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_DelFromLex(int16_t sid, int16_t lex, const char* word) {
     CallFrame f("ORTH_DelFromLex");
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
     if (!word) word = "";  // a missing word is taken as the empty one, as the check calls take it
@@ -182,7 +186,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_DelFromLex(int16_t sid, int16_t lex, 
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_FindLexWord(int16_t sid, int16_t lex, const char* word, char* otherWord,
                                                        int16_t otherWordSize) {
     CallFrame f("ORTH_FindLexWord", LockMode::Shared);
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     uint32_t options = f.options;
     f.leave();
@@ -198,7 +203,8 @@ extern "C" ORTH_API int16_t ORTH_CALL ORTH_FindLexWord(int16_t sid, int16_t lex,
 
 extern "C" ORTH_API int32_t ORTH_CALL ORTH_GetLex(int16_t sid, int16_t lex, char* buffer, int32_t bufferSize) {
     CallFrame f("ORTH_GetLex", LockMode::Shared);
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
     const LexiconOps* ops = lexiconOps(slot.kind);
@@ -212,7 +218,8 @@ extern "C" ORTH_API int32_t ORTH_CALL ORTH_GetLex(int16_t sid, int16_t lex, char
 extern "C" ORTH_API int16_t ORTH_CALL ORTH_GetLexInfo(int16_t sid, int16_t lex, int32_t* size, int16_t* format,
                                                       int16_t* languageId) {
     CallFrame f("ORTH_GetLexInfo", LockMode::Shared);
-    if (int16_t e = f.session(sid) ?: f.lexicon(lex)) return e;
+    if (int16_t e = f.session(sid)) return e;
+    if (int16_t e = f.lexicon(lex)) return e;
     LexiconSlot slot = *f.lex;
     f.leave();
     const LexiconOps* ops = lexiconOps(slot.kind);

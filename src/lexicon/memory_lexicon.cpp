@@ -7,7 +7,6 @@
 #include "engine/char_table.h"
 #include "engine/log.h"
 #include "orth.h"
-#include "suggest/candidates.h"
 
 namespace orth {
 
@@ -292,8 +291,6 @@ const LexiconOps memoryLexiconOps = {
     .list = listMemory,
     .listSize = listSizeMemory,
     .language = languageMemory,
-    .suggestPattern = memorySuggestPattern,
-    .suggestScored = memorySuggestScored,
 };
 
 }  // namespace orth

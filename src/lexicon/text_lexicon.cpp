@@ -10,7 +10,6 @@
 #include "lexicon/language.h"
 #include "orth.h"
 #include "platform/platform.h"
-#include "suggest/candidates.h"
 
 namespace orth {
 
@@ -450,15 +449,6 @@ int32_t listText(void* r, char* buffer, int32_t bufferSize) { return textOf(r)->
 int32_t listSizeText(void* r) { return textOf(r)->words.listSize(); }
 int16_t languageText(void* r) { return textOf(r)->words.languageId; }
 
-// Suggestions walk the words in memory, as finds do.
-int16_t suggestPatternText(void* record, const char* pattern, bool caseSensitive, SuggestionList& list) {
-    return memoryPatternWalk(static_cast<TextLexicon*>(record)->words, pattern, caseSensitive, list);
-}
-
-int16_t suggestScoredText(void* record, const char* word, int16_t depth, ScoreFunction score, SuggestionList& list) {
-    return memoryScoredWalk(static_cast<TextLexicon*>(record)->words, word, depth, score, list);
-}
-
 }  // namespace
 
 const LexiconOps textLexiconOps = {
@@ -472,8 +462,6 @@ const LexiconOps textLexiconOps = {
     .list = listText,
     .listSize = listSizeText,
     .language = languageText,
-    .suggestPattern = suggestPatternText,
-    .suggestScored = suggestScoredText,
 };
 
 }  // namespace orth

@@ -1,6 +1,7 @@
 // Suggestion candidates from the lexicons: the stored words that match a pattern with one '?'
 // (typing edits), and every stored word scored against the misspelled word. Each lexicon kind
-// contributes through its operation table; excluded words leave the list as a walk meets them.
+// contributes through the walks of its store (candidates.cpp holds the table by kind); excluded words leave the list as
+// a walk meets them.
 #pragma once
 
 #include <cstdint>
@@ -20,20 +21,12 @@ int16_t enumeratePattern(const LexiconSlot& lexicon, const char* pattern, bool c
 int16_t enumerateScored(const LexiconSlot& lexicon, const char* word, int16_t depth, ScoreFunction score,
                         SuggestionList& list);
 
-// The walks of the two stores, for the kinds' operation tables (a text lexicon walks the memory
-// lexicon it keeps its words in).
+// The walks of the two stores (a text lexicon walks the memory lexicon it keeps its words in).
 int16_t memoryPatternWalk(const MemoryLexicon& lexicon, const char* pattern, bool caseSensitive, SuggestionList& list);
 int16_t memoryScoredWalk(const MemoryLexicon& lexicon, const char* word, int16_t depth, ScoreFunction score,
                          SuggestionList& list);
 int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool caseSensitive, SuggestionList& list);
 int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t depth, ScoreFunction score,
                           SuggestionList& list);
-
-// The same walks taking a slot's record, as the operation tables hold them.
-int16_t memorySuggestPattern(void* record, const char* pattern, bool caseSensitive, SuggestionList& list);
-int16_t memorySuggestScored(void* record, const char* word, int16_t depth, ScoreFunction score, SuggestionList& list);
-int16_t compressedSuggestPattern(void* record, const char* pattern, bool caseSensitive, SuggestionList& list);
-int16_t compressedSuggestScored(void* record, const char* word, int16_t depth, ScoreFunction score,
-                                SuggestionList& list);
 
 }  // namespace orth

@@ -53,12 +53,4 @@ int16_t memoryScoredWalk(const MemoryLexicon& lexicon, const char* word, int16_t
     return 0;
 }
 
-int16_t memorySuggestPattern(void* record, const char* pattern, bool caseSensitive, SuggestionList& list) {
-    return memoryPatternWalk(*static_cast<const MemoryLexicon*>(record), pattern, caseSensitive, list);
-}
-
-int16_t memorySuggestScored(void* record, const char* word, int16_t depth, ScoreFunction score, SuggestionList& list) {
-    return memoryScoredWalk(*static_cast<const MemoryLexicon*>(record), word, depth, score, list);
-}
-
 }  // namespace orth

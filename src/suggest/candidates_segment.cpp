@@ -5,7 +5,7 @@
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "orth.h"
 #include "suggest/candidates.h"
 
@@ -14,7 +14,7 @@ namespace orth {
 namespace {
 
 // A key of fewer than three characters is a whole word of one or two letters.
-bool isShortKey(const SegmentKey& key) { return key.bytes[2] == 0; }
+bool isShortKey(uint32_t packed) { return (packed & 0xFF) == 0; }
 
 // A key packed as the index packs it, as a string (the short keys are NUL-padded already).
 void keyText(uint32_t packed, char* text) {
@@ -44,7 +44,7 @@ void offer(const PatternSearch& search, const char* word) {
     if (m > 0) insertSuggestion(*search.list, word, m);
 }
 
-int visitPattern(const char*, const char* word, void* data) {
+int visitPattern(const char* word, int32_t, int32_t, void* data) {
     auto& search = *static_cast<PatternSearch*>(data);
     offer(search, word);
     return search.caseSensitive && pastPattern(search.rest, word + kSegmentKeySize) ? -1 : 1;
@@ -87,23 +87,24 @@ void walkWords(const SegmentWords& words, const PatternSearch& search) {
     }
 }
 
-int16_t walkSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, const char* pattern, bool caseSensitive,
+int16_t walkSegment(CompressedLexicon& lexicon, uint32_t index, const char* pattern, bool caseSensitive,
                     SuggestionList& list) {
-    if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
+    if (int16_t e = loadSegmentAt(lexicon, index); e < 0) return e;
     PatternSearch search{pattern + kSegmentKeySize, caseSensitive, &list};
-    if (const SegmentWords* words = segmentWords(lexicon, segment))
+    if (const SegmentWords* words = segmentWordsAt(lexicon, index))
         walkWords(*words, search);
     else
-        decodeSegment(lexicon, segment, nullptr, visitPattern, &search);
+        visitSegmentWords(lexicon, index, visitPattern, &search);
     return 0;
 }
 
 // The index position of the first key of three characters at or above a packed key (the short
 // keys are words of their own, which the walk over the index never stops at).
 uint32_t firstLongKeyFrom(const CompressedLexicon& lexicon, uint32_t packed) {
-    const uint32_t* keys = lexicon.keys;
-    uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + lexicon.segmentCount, packed) - keys);
-    while (at < lexicon.segmentCount && (keys[at] & 0xFF) == 0) ++at;
+    const uint32_t* keys = segmentKeys(lexicon);
+    const uint32_t count = segmentCount(lexicon);
+    uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + count, packed) - keys);
+    while (at < count && isShortKey(keys[at])) ++at;
     return at;
 }
 
@@ -119,16 +120,18 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
     uint32_t packed = 0;
     for (int k = 0; k < kSegmentKeySize; ++k)
         packed = packed << 8 | (k == wild ? 0u : static_cast<unsigned char>(pattern[k]));
-    uint32_t stop = lexicon.segmentCount;
+    const uint32_t* keys = segmentKeys(lexicon);
+    const uint32_t count = segmentCount(lexicon);
+    uint32_t stop = count;
     if (caseSensitive) {
         const uint32_t q = '?';
         if (wild == 0) {
             const uint32_t at = firstLongKeyFrom(lexicon, (q << 16 | packed) + 1);
-            if (at < stop && (lexicon.keys[at] >> 16) == q) stop = at;
+            if (at < stop && (keys[at] >> 16) == q) stop = at;
         } else if (wild == 1) {
             stop = firstLongKeyFrom(lexicon, (packed & 0xFF0000) + 0x10000);
             const uint32_t at = firstLongKeyFrom(lexicon, (packed | q << 8) + 1);
-            if (at < stop && (lexicon.keys[at] >> 8) == (packed >> 8 | q)) stop = at;
+            if (at < stop && (keys[at] >> 8) == (packed >> 8 | q)) stop = at;
         } else {
             stop = firstLongKeyFrom(lexicon, (packed & 0xFFFF00) + 0x100);
         }
@@ -136,17 +139,16 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
     if (wild == 1 || wild == 2) {
         // The keys that can match lie together in the index, among those with the pattern's
         // first byte (and second, for a '?' in third place): they are read there in order.
-        const uint32_t* keys = lexicon.keys;
         const uint32_t low = wild == 1 ? packed & 0xFF0000 : packed & 0xFFFF00;
         const uint32_t beyond = low + (wild == 1 ? 0x10000u : 0x100u);
-        uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + lexicon.segmentCount, low) - keys);
-        const uint32_t end = std::min(
-            stop, static_cast<uint32_t>(std::lower_bound(keys + at, keys + lexicon.segmentCount, beyond) - keys));
+        uint32_t at = static_cast<uint32_t>(std::lower_bound(keys, keys + count, low) - keys);
+        const uint32_t end =
+            std::min(stop, static_cast<uint32_t>(std::lower_bound(keys + at, keys + count, beyond) - keys));
         for (; at < end; ++at) {
             const uint32_t key = keys[at];
-            if ((key & 0xFF) == 0) continue;  // a short key, which a pattern this long never matches
+            if (isShortKey(key)) continue;  // a pattern this long never matches a short key
             if (wild == 1 && (key & 0xFF) != (packed & 0xFF)) continue;
-            if (int16_t e = walkSegment(lexicon, *lexicon.segments[at], pattern, caseSensitive, list); e < 0) return e;
+            if (int16_t e = walkSegment(lexicon, at, pattern, caseSensitive, list); e < 0) return e;
             if (list.full()) return 0;
         }
         return 0;
@@ -161,7 +163,8 @@ int16_t walkMatchingKeys(CompressedLexicon& lexicon, const char* pattern, int wi
         const int32_t index = findSegment(lexicon, k);
         if (index < 0) continue;
         if (static_cast<uint32_t>(index) >= stop) break;
-        if (int16_t e = walkSegment(lexicon, *lexicon.segments[index], pattern, caseSensitive, list); e < 0) return e;
+        if (int16_t e = walkSegment(lexicon, static_cast<uint32_t>(index), pattern, caseSensitive, list); e < 0)
+            return e;
         if (list.full()) return 0;
     }
     return 0;
@@ -239,33 +242,30 @@ void scoreWords(const SegmentWords& words, Scorer& wordScore, SuggestionList& li
 }
 
 // Scores the words of one segment; a word must also score above atLeast to be given to the list.
-int16_t scoreSegment(CompressedLexicon& lexicon, SegmentDescriptor& segment, Scorer& wordScore, SuggestionList& list,
-                     int atLeast) {
-    if (int16_t e = loadSegment(lexicon, segment); e < 0) return e;
-    if (const SegmentWords* words = segmentWords(lexicon, segment)) {
+int16_t scoreSegment(CompressedLexicon& lexicon, uint32_t index, Scorer& wordScore, SuggestionList& list, int atLeast) {
+    if (int16_t e = loadSegmentAt(lexicon, index); e < 0) return e;
+    if (const SegmentWords* words = segmentWordsAt(lexicon, index)) {
         scoreWords(*words, wordScore, list, atLeast);
     } else {
         wordScore.restart();
         ScoredSearch search{&wordScore, &list, atLeast};
-        decodeSegmentWords(lexicon, segment, visitScored, &search);
+        visitSegmentWords(lexicon, index, visitScored, &search);
     }
     return 0;
 }
 
 // One place the walk visits: a short key, a word of one or two letters that is often too short
 // to beat a full list, or a segment.
-int16_t visit(CompressedLexicon& lexicon, uint32_t at, Scorer& wordScore, SuggestionList& list, int atLeast) {
-    const uint32_t packed = lexicon.keys[at];
-    if ((packed & 0xFF) != 0) {
-        if (const SegmentWords* words = lexicon.wordsByIndex ? lexicon.wordsByIndex[at] : nullptr) {
+int16_t visit(CompressedLexicon& lexicon, const uint32_t* keys, const SegmentWords* const* decoded, uint32_t at,
+              Scorer& wordScore, SuggestionList& list, int atLeast) {
+    const uint32_t packed = keys[at];
+    if (!isShortKey(packed)) {
+        if (const SegmentWords* words = decoded ? decoded[at] : nullptr) {
             // Decoded, so present: nothing to load.
             scoreWords(*words, wordScore, list, atLeast);
             return 0;
         }
-        SegmentDescriptor& segment = *lexicon.segments[at];
-        const int16_t e = scoreSegment(lexicon, segment, wordScore, list, atLeast);
-        if (lexicon.wordsByIndex) lexicon.wordsByIndex[at] = segment.words;
-        return e;
+        return scoreSegment(lexicon, at, wordScore, list, atLeast);
     }
     const int32_t length = (packed & 0xFF00) ? 2 : 1;
     const int floor = list.floor(atLeast);
@@ -290,27 +290,6 @@ void fetchRecord(const SegmentWords* words) {
 // The walk goes through the index a stretch at a time: first it finds the places in the stretch
 // it visits, in one quick pass over the keys, then it visits them.
 constexpr uint32_t kStretch = 1024;
-
-// The key groups of the index (KeyGroup), null when memory runs short.
-const KeyGroup* keyGroupsOf(CompressedLexicon& lexicon) {
-    if (lexicon.keyGroups) return lexicon.keyGroups;
-    const uint32_t* keys = lexicon.keys;
-    uint32_t count = 0;
-    for (uint32_t at = 0; at < lexicon.segmentCount; ++at) count += at == 0 || (keys[at] >> 8) != (keys[at - 1] >> 8);
-    auto* groups = static_cast<KeyGroup*>(allocate((count + 1) * sizeof(KeyGroup)));
-    if (!groups) return nullptr;
-    uint32_t g = 0;
-    for (uint32_t at = 0; at < lexicon.segmentCount; ++at) {
-        if (at == 0 || (keys[at] >> 8) != (keys[at - 1] >> 8)) groups[g++] = KeyGroup{at, 0};
-        const unsigned char third = static_cast<unsigned char>(keys[at]);
-        if (!third) continue;
-        groups[g - 1].thirdBytes |= baseBit(static_cast<char>(third)) | (third > 0x7F ? kThirdAboveAscii : 0);
-    }
-    groups[g] = KeyGroup{lexicon.segmentCount, 0};
-    lexicon.keyGroups = groups;
-    lexicon.keyGroupCount = count;
-    return groups;
-}
 
 // The places a walk over the index visits, from the group at `g` on, written to `out` in order
 // (at most kStretch, and none at `end` or beyond): the short keys, and the segments whose keys
@@ -350,20 +329,18 @@ uint32_t groupVisits(const KeyFilter& filter, const uint32_t* keys, const KeyGro
 int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, SuggestionList& list,
                    int atLeast, uint32_t end, uint32_t& failedAt) {
     Scorer wordScore(filter.score, word);
-    const uint32_t* keys = lexicon.keys;
-    if (lexicon.cacheBudget <= 0 && !lexicon.wordsByIndex)
-        lexicon.wordsByIndex =
-            static_cast<const SegmentWords**>(allocateZeroed(lexicon.segmentCount * sizeof(SegmentWords*)));
-    // Without the table (a budget, or no memory for it) the walk goes through the descriptors.
-    const SegmentWords* const* words = lexicon.wordsByIndex;
+    const uint32_t* keys = segmentKeys(lexicon);
+    // Without the table (a budget, or no memory for it) the walk loads each segment it visits.
+    const SegmentWords* const* words = decodedWordsTable(lexicon);
     uint32_t visits[kStretch];
     // A stretch is whole groups of keys, or, for a filter that cannot judge them, a fixed count.
-    const KeyGroup* groups = filter.byGroups() ? keyGroupsOf(lexicon) : nullptr;
+    uint32_t groupCount = 0;
+    const KeyGroup* groups = filter.byGroups() ? keyGroupsOf(lexicon, groupCount) : nullptr;
     for (uint32_t from = 0, g = 0;;) {
         uint32_t n;
         if (groups) {
-            if (g >= lexicon.keyGroupCount || groups[g].first >= end) break;
-            n = groupVisits(filter, keys, groups, lexicon.keyGroupCount, end, g, visits);
+            if (g >= groupCount || groups[g].first >= end) break;
+            n = groupVisits(filter, keys, groups, groupCount, end, g, visits);
         } else {
             if (from >= end) break;
             n = filter.visits(keys, from, end - from < kStretch ? end : from + kStretch, visits);
@@ -372,7 +349,7 @@ int16_t scoredWalk(CompressedLexicon& lexicon, const char* word, const KeyFilter
         for (uint32_t v = 0; v < n && v < kRecordAhead && words; ++v) fetchRecord(words[visits[v]]);
         for (uint32_t v = 0; v < n; ++v) {
             if (words && v + kRecordAhead < n) fetchRecord(words[visits[v + kRecordAhead]]);
-            if (int16_t e = visit(lexicon, visits[v], wordScore, list, atLeast); e < 0) {
+            if (int16_t e = visit(lexicon, keys, words, visits[v], wordScore, list, atLeast); e < 0) {
                 failedAt = visits[v];
                 return e;
             }
@@ -390,15 +367,17 @@ constexpr int32_t kAheadCapacity = 64;
 // segment read already: the walk reads in its own order, and reads nothing twice.
 int floorAhead(CompressedLexicon& lexicon, const char* word, const KeyFilter& filter, const SuggestionList& list,
                Suggestion* room) {
-    if (list.capacity <= 0 || list.capacity > kAheadCapacity || lexicon.cacheBudget > 0 || !word[0] || !word[1] ||
+    if (list.capacity <= 0 || list.capacity > kAheadCapacity || !keepsEverySegment(lexicon) || !word[0] || !word[1] ||
         !word[2])
         return 0;
     const int32_t index = findSegment(lexicon, segmentKeyOf(word));
-    if (index < 0 || !lexicon.segments[index]->data || !filter.reads(lexicon.keys[index])) return 0;
+    if (index < 0 || !segmentPresent(lexicon, static_cast<uint32_t>(index)) ||
+        !filter.reads(segmentKeys(lexicon)[index]))
+        return 0;
     std::memcpy(room, list.entries, static_cast<size_t>(list.count) * sizeof(Suggestion));
     SuggestionList ahead{room, list.count, list.capacity};
     Scorer wordScore(filter.score, word);
-    if (scoreSegment(lexicon, *lexicon.segments[index], wordScore, ahead, -1) < 0 || !ahead.full()) return 0;
+    if (scoreSegment(lexicon, static_cast<uint32_t>(index), wordScore, ahead, -1) < 0 || !ahead.full()) return 0;
     return ahead.floor();
 }
 
@@ -412,7 +391,7 @@ int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool
     if (caseSensitive && !wildKey && keyLength == kSegmentKeySize) {
         int32_t index = findSegment(lexicon, segmentKeyOf(pattern));
         if (index < 0) return 0;
-        return walkSegment(lexicon, *lexicon.segments[index], pattern, caseSensitive, list);
+        return walkSegment(lexicon, static_cast<uint32_t>(index), pattern, caseSensitive, list);
     }
     int wild = -1, wildcards = 0, length = 0;
     for (; pattern[length]; ++length)
@@ -422,12 +401,12 @@ int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool
         }
     if (length >= kSegmentKeySize && wildcards == 1 && !list.full())
         return walkMatchingKeys(lexicon, pattern, wild, caseSensitive, list);
-    for (uint32_t i = 0; i < lexicon.segmentCount; ++i) {
-        SegmentDescriptor& segment = *lexicon.segments[i];
-        const unsigned char* key = segment.key.bytes;
-        if (isShortKey(segment.key)) {
-            char text[kSegmentKeySize + 1];
-            keyText(packedKey(segment.key), text);
+    const uint32_t* keys = segmentKeys(lexicon);
+    for (uint32_t i = 0; i < segmentCount(lexicon); ++i) {
+        char text[kSegmentKeySize + 1];
+        keyText(keys[i], text);
+        const auto* key = reinterpret_cast<const unsigned char*>(text);
+        if (isShortKey(keys[i])) {
             int16_t m = caseSensitive ? matchPattern(pattern, text) : matchPatternIgnoreCase(pattern, text);
             if (m > 0) insertSuggestion(list, text, 100);
             continue;
@@ -437,7 +416,7 @@ int16_t segmentPatternWalk(CompressedLexicon& lexicon, const char* pattern, bool
         while (k < kSegmentKeySize && (pattern[k] == '?' ? true : static_cast<unsigned char>(pattern[k]) == key[k]))
             ++k;
         if (k == kSegmentKeySize) {
-            if (int16_t e = walkSegment(lexicon, segment, pattern, caseSensitive, list); e < 0) return e;
+            if (int16_t e = walkSegment(lexicon, i, pattern, caseSensitive, list); e < 0) return e;
         } else if (caseSensitive) {
             // The first byte where they differ ('?' counts as differing from any other byte).
             int d = 0;
@@ -454,44 +433,32 @@ int16_t segmentScoredWalk(CompressedLexicon& lexicon, const char* word, int16_t 
     // Keys are scored against the word's first three characters; a segment whose key scores
     // below the threshold is never read.
     const KeyFilter filter(word, depth, score);
-    // The segment of the word's own first three characters holds most of its closest words, and
-    // a walk in index order may come to it last. Scored first, into a copy of the list, it gives a
-    // floor that the list will end at or above, as the walk offers those words again with the same
-    // scores. A walk that refuses every word below that floor from the start then ends with the
-    // list of the walk that refuses none: such a word could only have stayed for a while, to be
-    // pushed out by better ones, and the words at or above the floor come and go as they would
-    // have, equal scores in their order of arrival. One case alone tells the two apart: an entry
-    // below the floor, there before the walk, whose spelling the walk offers at or above it; the
-    // full walk may push the entry out first and take the word, where the other would keep the
-    // entry longer and refuse the word as a duplicate. That case, and a segment that cannot be
-    // read (where the full walk stops with the list as it stands then), are left to the full walk.
+    // The segment of the word's own first three characters holds most of its closest words:
+    // scored first, into a copy of the list, it gives a floor the list will end at or above, and
+    // the walk then rejects every word below it from the start. An entry already in the list
+    // below that floor whose word the walk would offer above it, and a segment that cannot be
+    // read, are left to the full walk. Invariant: the list equals the full walk's. Enforced by
+    // ScoredWalk.BoundedWalkBuildsTheListsOfTheFullWalk and
+    // ScoredWalk.ListsThatStartWithEntriesEndAsEveryWordMakesThem.
     Suggestion ahead[kAheadCapacity];
     const int bound = floorAhead(lexicon, word, filter, list, ahead);
     bool pruned = bound > 1;
     for (int32_t i = 0; pruned && i < list.count; ++i)
         pruned = list.entries[i].score >= bound || score(word, list.entries[i].word) < bound;
-    uint32_t failedAt = lexicon.segmentCount;
-    if (!pruned) return scoredWalk(lexicon, word, filter, list, -1, lexicon.segmentCount, failedAt);
+    const uint32_t count = segmentCount(lexicon);
+    uint32_t failedAt = count;
+    if (!pruned) return scoredWalk(lexicon, word, filter, list, -1, count, failedAt);
     Suggestion* const before = ahead;  // the copy has served
-    const int32_t count = list.count;
-    std::memcpy(before, list.entries, static_cast<size_t>(count) * sizeof(Suggestion));
-    const int16_t e = scoredWalk(lexicon, word, filter, list, bound - 1, lexicon.segmentCount, failedAt);
+    const int32_t entries = list.count;
+    std::memcpy(before, list.entries, static_cast<size_t>(entries) * sizeof(Suggestion));
+    const int16_t e = scoredWalk(lexicon, word, filter, list, bound - 1, count, failedAt);
     if (e == 0) return 0;
     // The full walk reads the same segments in the same order and stops at the same one, which
     // is not tried again; the segments before it stay, as nothing leaves the cache.
-    std::memcpy(list.entries, before, static_cast<size_t>(count) * sizeof(Suggestion));
-    list.count = count;
+    std::memcpy(list.entries, before, static_cast<size_t>(entries) * sizeof(Suggestion));
+    list.count = entries;
     scoredWalk(lexicon, word, filter, list, -1, failedAt, failedAt);
     return e;
-}
-
-int16_t compressedSuggestPattern(void* record, const char* pattern, bool caseSensitive, SuggestionList& list) {
-    return segmentPatternWalk(*static_cast<CompressedLexicon*>(record), pattern, caseSensitive, list);
-}
-
-int16_t compressedSuggestScored(void* record, const char* word, int16_t depth, ScoreFunction score,
-                                SuggestionList& list) {
-    return segmentScoredWalk(*static_cast<CompressedLexicon*>(record), word, depth, score, list);
 }
 
 }  // namespace orth

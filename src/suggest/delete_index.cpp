@@ -4,13 +4,16 @@
 #include "suggest/delete_index.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/alloc.h"
 #include "engine/char_table.h"
+#include "engine/limits.h"
 #include "engine/log.h"
+#include "lexicon/language.h"
 #include "orth.h"
+#include "suggest/phonetic.h"
 #include "suggest/suggestion_list.h"
 
 namespace orth {
@@ -37,6 +40,8 @@ uint32_t deletionHash(const char* s, int32_t n) {
 }
 
 namespace {
+
+constexpr int kCapitalisedTwinStep = 10;
 
 // Calls emit(hash) for the word and for each distinct spelling with one letter deleted (deleting
 // either letter of a doubled pair gives the same spelling, which is entered once).
@@ -93,19 +98,16 @@ int collectWord(const char* word, int32_t length, int32_t, void* data) {
 uint8_t frequencyClassOf(const FrequencyTable& table, const char* word) {
     if (table.count == 0) return 0;
     if (const uint8_t c = frequencyClass(table, word)) return c;
-    // A count taken from running text holds a capitalised word under its capitals only when it
-    // has no lower-case twin, and the dictionary may hold either form.
-    char other[kSuggestionWordSize];
-    const size_t n = std::min<size_t>(std::strlen(word), kSuggestionWordSize - 1);
-    std::memcpy(other, word, n);
-    other[n] = '\0';
-    if (n == 0) return 0;
-    if (isUpper(other[0])) {
-        for (size_t i = 0; i < n; ++i) other[i] = toLower(other[i]);
-    } else {
-        other[0] = toUpper(other[0]);
-    }
-    return frequencyClass(table, other);
+    // Counts taken from running text fold a capitalised word into its lower-case twin (every
+    // sentence begins with a capital), so a capitalised dictionary word the counts lack takes its
+    // twin's class, less a step for being the rarer use; a lower-case word they lack is rare.
+    if (!isUpper(word[0])) return 0;
+    char lower[kSuggestionWordSize];
+    size_t n = 0;
+    for (; word[n] && n < kSuggestionWordSize - 1; ++n) lower[n] = toLower(word[n]);
+    lower[n] = '\0';
+    const int c = frequencyClass(table, lower);
+    return static_cast<uint8_t>(c > kCapitalisedTwinStep ? c - kCapitalisedTwinStep : 0);
 }
 
 int32_t deletionHashes(const char* s, int32_t n, int maxDeletions, uint32_t* hashes) {
@@ -132,6 +134,48 @@ int32_t deletionHashes(const char* s, int32_t n, int maxDeletions, uint32_t* has
     return static_cast<int32_t>(std::unique(hashes, hashes + count) - hashes);
 }
 
+bool soundsLikeEnglish(int16_t languageId) {
+    return languageId == languageIdOf('a', 'm') || languageId == languageIdOf('b', 'r');
+}
+
+int32_t phoneticCodeOf(const char* word, char* lower, char* code) {
+    int32_t n = 0;
+    for (; word[n] && n < kSuggestionWordSize - 1; ++n) lower[n] = toLower(word[n]);
+    lower[n] = '\0';
+    phoneticCode(lower, code);
+    return static_cast<int32_t>(std::strlen(code));
+}
+
+namespace {
+
+// Two passes over the words: the first counts the entries of each bucket, the second places the
+// ids, so that the table is two flat arrays. keysOf(id, emit) calls emit(hash) for each key of a
+// word. False when memory runs short.
+template <class KeysOf>
+bool fillBuckets(Buckets& table, uint32_t count, KeysOf keysOf) {
+    size_t entries = 0;
+    for (uint32_t id = 0; id < count; ++id) keysOf(id, [&](uint32_t) { ++entries; });
+    // about two entries a bucket
+    uint32_t buckets = 1024;
+    while (buckets < entries / 2 && buckets < (1u << 30)) buckets *= 2;
+    table.mask = buckets - 1;
+    table.start = static_cast<uint32_t*>(allocateZeroed(sizeof(uint32_t) * (size_t{buckets} + 2)));
+    table.ids = allocateArray<uint32_t>(entries);
+    table.entries = entries;
+    if (!table.start || !table.ids) return false;
+    uint32_t* start = table.start;
+    for (uint32_t id = 0; id < count; ++id) keysOf(id, [&](uint32_t h) { ++start[(h & table.mask) + 2]; });
+    // start[b + 2] counted bucket b. As running totals, start[b + 1] is where bucket b begins;
+    // the fill moves it on to where bucket b ends, so that afterwards bucket b's ids lie from
+    // start[b] to start[b + 1].
+    for (uint32_t b = 2; b < buckets + 2; ++b) start[b] += start[b - 1];
+    for (uint32_t id = 0; id < count; ++id)
+        keysOf(id, [&](uint32_t h) { table.ids[start[(h & table.mask) + 1]++] = id; });
+    return true;
+}
+
+}  // namespace
+
 DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequencies) {
     auto* index = static_cast<DeleteIndex*>(allocateZeroed(sizeof(DeleteIndex)));
     Collect c;
@@ -149,12 +193,11 @@ DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequen
     index->extra.release = releaseDeleteIndex;
     index->frequencies = frequencies;
     index->hasFrequencies = frequencies.count > 0;
-    index->languageId = lexicon.languageId;
+    index->languageId = compressedLexiconLanguage(lexicon);
 
-    for (uint32_t s = 0; s < lexicon.segmentCount; ++s) {
-        SegmentDescriptor& d = *lexicon.segments[s];
-        if (loadSegment(lexicon, d) < 0) return fail();
-        decodeSegmentWords(lexicon, d, collectWord, &c);
+    for (uint32_t s = 0; s < segmentCount(lexicon); ++s) {
+        if (loadSegmentAt(lexicon, s) < 0) return fail();
+        visitSegmentWords(lexicon, s, collectWord, &c);
         if (c.failed) return fail();
     }
     const auto count = static_cast<uint32_t>(c.starts.size / sizeof(uint32_t));
@@ -163,37 +206,39 @@ DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequen
     index->wordCount = count;
     c.text.data = c.starts.data = nullptr;
 
-    // First pass: how many entries, so that the buckets number about half of them.
-    size_t entries = 0;
-    char f[kSuggestionWordSize];
-    for (uint32_t id = 0; id < count; ++id) {
-        const int32_t n = foldWord(indexWord(*index, id), f);
-        forEachKey(f, n, [&](uint32_t) { ++entries; });
-    }
-    uint32_t buckets = 1024;
-    while (buckets < entries / 2 && buckets < (1u << 30)) buckets *= 2;
-    index->bucketMask = buckets - 1;
-    index->bucketStart = static_cast<uint32_t*>(allocateZeroed(sizeof(uint32_t) * (size_t{buckets} + 2)));
-    index->ids = allocateArray<uint32_t>(entries);
     index->wordClass = allocateArray<uint8_t>(count);
-    if (!index->bucketStart || !index->ids || !index->wordClass) return fail();
-
-    uint32_t* start = index->bucketStart;
-    for (uint32_t id = 0; id < count; ++id) {
-        const int32_t n = foldWord(indexWord(*index, id), f);
-        forEachKey(f, n, [&](uint32_t h) { ++start[(h & index->bucketMask) + 2]; });
+    if (!index->wordClass) return fail();
+    for (uint32_t id = 0; id < count; ++id)
         index->wordClass[id] = frequencyClassOf(index->frequencies, indexWord(*index, id));
+
+    char f[kSuggestionWordSize];
+    const bool spelled = fillBuckets(index->spellings, count, [&](uint32_t id, auto emit) {
+        forEachKey(f, foldWord(indexWord(*index, id), f), emit);
+    });
+    if (!spelled) return fail();
+    index->soundsAlike = soundsLikeEnglish(index->languageId);
+    Bytes codes;
+    if (index->soundsAlike) {
+        char lower[kSuggestionWordSize];
+        index->codeStart = allocateArray<uint32_t>(count);
+        if (!index->codeStart) return fail();
+        for (uint32_t id = 0; id < count; ++id) {
+            index->codeStart[id] = static_cast<uint32_t>(codes.size);
+            const int32_t n = phoneticCodeOf(indexWord(*index, id), lower, f);
+            if (!codes.append(f, static_cast<size_t>(n) + 1)) {
+                release(codes.data);
+                return fail();
+            }
+        }
+        index->codeText = codes.data;
+        const bool sounded = fillBuckets(index->sounds, count, [&](uint32_t id, auto emit) {
+            const char* code = indexCode(*index, id);
+            if (*code) forEachKey(code, static_cast<int32_t>(std::strlen(code)), emit);
+        });
+        if (!sounded) return fail();
     }
-    // start[b + 2] counted bucket b. As running totals, start[b + 1] is where bucket b begins;
-    // the fill moves it on to where bucket b ends, so that afterwards bucket b's ids lie from
-    // start[b] to start[b + 1].
-    for (uint32_t b = 2; b < buckets + 2; ++b) start[b] += start[b - 1];
-    for (uint32_t id = 0; id < count; ++id) {
-        const int32_t n = foldWord(indexWord(*index, id), f);
-        forEachKey(f, n, [&](uint32_t h) { index->ids[start[(h & index->bucketMask) + 1]++] = id; });
-    }
-    index->bytes = sizeof(DeleteIndex) + c.text.capacity + c.starts.capacity + sizeof(uint32_t) * (buckets + 2) +
-                   sizeof(uint32_t) * entries + count;
+    index->bytes = sizeof(DeleteIndex) + c.text.capacity + c.starts.capacity + count + index->spellings.bytes() +
+                   index->sounds.bytes() + codes.capacity + (index->codeStart ? sizeof(uint32_t) * count : 0);
     return index;
 }
 
@@ -203,18 +248,22 @@ void releaseDeleteIndex(LexiconExtra* extra) {
     release(index->text);
     release(index->wordStart);
     release(index->wordClass);
-    release(index->bucketStart);
-    release(index->ids);
+    release(index->spellings.start);
+    release(index->spellings.ids);
+    release(index->sounds.start);
+    release(index->sounds.ids);
+    release(index->codeText);
+    release(index->codeStart);
     releaseFrequencyTable(index->frequencies);
     release(index);
 }
 
 const DeleteIndex* deleteIndexOf(CompressedLexicon& lexicon) {
-    std::atomic_ref<LexiconExtra*> extra(lexicon.extra);
-    if (LexiconExtra* made = extra.load(std::memory_order_acquire)) return reinterpret_cast<const DeleteIndex*>(made);
+    if (LexiconExtra* made = lexiconExtra(lexicon)) return reinterpret_cast<const DeleteIndex*>(made);
 
-    char path[sizeof lexicon.path + 8];
-    std::strcpy(path, lexicon.path);
+    const char* source = compressedLexiconPath(lexicon);
+    char path[kPathBufferSize + 8];
+    std::snprintf(path, sizeof path, "%s", source);
     char* dot = std::strrchr(path, '.');
     const char* slash = std::max(std::strrchr(path, '/'), std::strrchr(path, '\\'));
     if (dot && (!slash || dot > slash)) *dot = '\0';
@@ -224,16 +273,12 @@ const DeleteIndex* deleteIndexOf(CompressedLexicon& lexicon) {
 
     DeleteIndex* index = buildDeleteIndex(lexicon, frequencies);
     if (!index) {
-        writeLog("%s: no room for the index of likely corrections", lexicon.path);
+        writeLog("%s: no room for the index of likely corrections", source);
         return nullptr;
     }
-    // Two calls may make it at once; the first to publish wins and the other's goes.
-    LexiconExtra* expected = nullptr;
-    if (!extra.compare_exchange_strong(expected, &index->extra, std::memory_order_acq_rel)) {
-        releaseDeleteIndex(&index->extra);
-        return reinterpret_cast<const DeleteIndex*>(expected);
-    }
-    return index;
+    LexiconExtra* kept = keepLexiconExtra(lexicon, &index->extra);
+    if (kept != &index->extra) releaseDeleteIndex(&index->extra);
+    return reinterpret_cast<const DeleteIndex*>(kept);
 }
 
 }  // namespace orth

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "lexicon/frequency_file.h"
 
 namespace orth {
@@ -25,15 +25,28 @@ char foldChar(char c);
 // Folds word into out (a 64-byte buffer, at most 63 characters); returns the length.
 int32_t foldWord(const char* word, char* out);
 
+// Word ids by the hash of a key: bucket b's ids lie from start[b] to start[b + 1].
+struct Buckets {
+    uint32_t* start;  // mask + 2 entries
+    uint32_t* ids;
+    uint32_t mask;
+    size_t entries;
+    size_t bytes() const { return start ? sizeof(uint32_t) * (size_t{mask} + 2 + entries) : 0; }
+};
+
 struct DeleteIndex {
     LexiconExtra extra;  // first: the lexicon releases the index through it
     char* text;          // the words, each with its NUL
     uint32_t* wordStart;
     uint8_t* wordClass;  // of each word, from the frequency file (0 where it has none)
     uint32_t wordCount;
-    uint32_t* bucketStart;  // bucketMask + 2 entries: where each bucket's ids begin
-    uint32_t* ids;
-    uint32_t bucketMask;
+    Buckets spellings;  // by the folded spelling and its deletions
+    // By the phonetic code and its deletions, for English dictionaries (the code's rules are
+    // English): the sound-alikes that lie more than two edits away, such as axeptable.
+    Buckets sounds;
+    char* codeText;  // with sounds: each word's phonetic code, with its NUL
+    uint32_t* codeStart;
+    bool soundsAlike;
     FrequencyTable frequencies;  // empty when the dictionary has no frequency file
     bool hasFrequencies;
     int16_t languageId;
@@ -41,6 +54,7 @@ struct DeleteIndex {
 };
 
 inline const char* indexWord(const DeleteIndex& index, uint32_t id) { return index.text + index.wordStart[id]; }
+inline const char* indexCode(const DeleteIndex& index, uint32_t id) { return index.codeText + index.codeStart[id]; }
 
 // The index of a lexicon, made at the first call and kept with the lexicon until it closes;
 // null when it cannot be made (memory short, a segment that cannot be read). The frequency file
@@ -52,11 +66,15 @@ const DeleteIndex* deleteIndexOf(CompressedLexicon& lexicon);
 DeleteIndex* buildDeleteIndex(CompressedLexicon& lexicon, FrequencyTable frequencies);
 void releaseDeleteIndex(LexiconExtra* index);
 
-// Calls visit(id) for every word whose key a deletion of the folded misspelling (at most
-// maxDeletions letters, 0 to 2) hashes with; an id may come more than once. visit returns
-// false to stop. The misspelling is folded already.
+// Calls visit(id) for every word whose key a deletion of the key (at most maxDeletions letters,
+// 0 to 2) hashes with in the table; an id may come more than once. visit returns false to stop.
 template <class Visit>
-void forEachNear(const DeleteIndex& index, const char* folded, int32_t length, int maxDeletions, Visit visit);
+void forEachNear(const Buckets& table, const char* key, int32_t length, int maxDeletions, Visit visit);
+
+// Whether a language's words are coded by the English phonetic code.
+bool soundsLikeEnglish(int16_t languageId);
+// The phonetic code of a word (lower-cased into lower first; both 64-byte buffers); its length.
+int32_t phoneticCodeOf(const char* word, char* lower, char* code);
 
 // --- the look-up's parts, for forEachNear ---
 uint32_t deletionHash(const char* s, int32_t n);
@@ -65,13 +83,13 @@ uint32_t deletionHash(const char* s, int32_t n);
 int32_t deletionHashes(const char* s, int32_t n, int maxDeletions, uint32_t* hashes);
 
 template <class Visit>
-void forEachNear(const DeleteIndex& index, const char* folded, int32_t length, int maxDeletions, Visit visit) {
+void forEachNear(const Buckets& table, const char* key, int32_t length, int maxDeletions, Visit visit) {
     uint32_t hashes[1 + 63 + 63 * 62 / 2];
-    const int32_t n = deletionHashes(folded, length, maxDeletions, hashes);
+    const int32_t n = deletionHashes(key, length, maxDeletions, hashes);
     for (int32_t k = 0; k < n; ++k) {
-        const uint32_t b = hashes[k] & index.bucketMask;
-        for (uint32_t i = index.bucketStart[b]; i < index.bucketStart[b + 1]; ++i)
-            if (!visit(index.ids[i])) return;
+        const uint32_t b = hashes[k] & table.mask;
+        for (uint32_t i = table.start[b]; i < table.start[b + 1]; ++i)
+            if (!visit(table.ids[i])) return;
     }
 }
 

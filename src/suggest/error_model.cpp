@@ -15,9 +15,9 @@ namespace {
 
 constexpr int32_t kSwap = 30;
 constexpr int32_t kDoubling = 22;  // a letter typed twice, or a doubled one typed once
-constexpr int32_t kInsertion = 40;
+constexpr int32_t kInsertion = 34;
 constexpr int32_t kNeighbourInsertion = 32;
-constexpr int32_t kOmission = 38;
+constexpr int32_t kOmission = 32;
 constexpr int32_t kSubstitution = 48;
 constexpr int32_t kVowel = 30;
 constexpr int32_t kNeighbour = 32;
@@ -42,11 +42,6 @@ bool findKey(Keyboard k, char c, int& row, int& column) {
     return false;
 }
 
-char base(char c) {
-    const unsigned char b = baseOf(c);
-    return b ? static_cast<char>(b + ('a' - 'A')) : c;
-}
-
 bool isVowel(char b) { return b == 'a' || b == 'e' || b == 'i' || b == 'o' || b == 'u' || b == 'y'; }
 
 // Letters that stand for one sound in many spellings.
@@ -57,15 +52,6 @@ bool soundAlike(char a, char b) {
     return false;
 }
 
-int32_t substitution(char typed, char intended, Keyboard k) {
-    const char x = base(typed), y = base(intended);
-    if (x == y) return kAccent;
-    if (isVowel(x) && isVowel(y)) return kVowel;
-    if (neighbourKeys(k, x, y)) return kNeighbour;
-    if (soundAlike(x, y)) return kSoundAlike;
-    return kSubstitution;
-}
-
 }  // namespace
 
 Keyboard keyboardOf(int16_t languageId) {
@@ -74,7 +60,9 @@ Keyboard keyboardOf(int16_t languageId) {
     return Keyboard::Qwerty;
 }
 
-bool neighbourKeys(Keyboard k, char a, char b) {
+namespace {
+
+bool neighbourOnRows(Keyboard k, char a, char b) {
     int ra, ca, rb, cb;
     if (a == b || !findKey(k, a, ra, ca) || !findKey(k, b, rb, cb)) return false;
     if (ra == rb) return ca - cb == 1 || cb - ca == 1;
@@ -84,38 +72,103 @@ bool neighbourKeys(Keyboard k, char a, char b) {
     return false;
 }
 
+// Per keyboard, made once: the neighbours as bits (bit b - 'a' of row a - 'a') and the cost of
+// each substitution of base letters.
+struct Tables {
+    uint32_t neighbours[3][26];
+    uint8_t substitution[3][27][27];  // index 26: a character without a base letter
+    Tables() {
+        for (int k = 0; k < 3; ++k) {
+            const auto keyboard = static_cast<Keyboard>(k);
+            for (int a = 0; a < 26; ++a) {
+                neighbours[k][a] = 0;
+                for (int b = 0; b < 26; ++b)
+                    if (neighbourOnRows(keyboard, static_cast<char>('a' + a), static_cast<char>('a' + b)))
+                        neighbours[k][a] |= 1u << b;
+            }
+            for (int a = 0; a < 27; ++a)
+                for (int b = 0; b < 27; ++b) {
+                    const char x = static_cast<char>('a' + a), y = static_cast<char>('a' + b);
+                    int32_t c = kSubstitution;
+                    if (a == 26 || b == 26)
+                        c = kSubstitution;
+                    else if (a == b)
+                        c = kAccent;
+                    else if (isVowel(x) && isVowel(y))
+                        c = kVowel;
+                    else if ((neighbours[k][a] >> b) & 1)
+                        c = kNeighbour;
+                    else if (soundAlike(x, y))
+                        c = kSoundAlike;
+                    substitution[k][a][b] = static_cast<uint8_t>(c);
+                }
+        }
+    }
+};
+
+const Tables& tables() {
+    static const Tables t;
+    return t;
+}
+
+// The base letter of a character as 0 to 25, or 26 for one without.
+inline int letterIndex(char c) {
+    const unsigned char b = baseOf(c);
+    return b ? b - 'A' : 26;
+}
+
+}  // namespace
+
+bool neighbourKeys(Keyboard k, char a, char b) {
+    if (a < 'a' || a > 'z' || b < 'a' || b > 'z') return false;
+    return (tables().neighbours[static_cast<int>(k)][a - 'a'] >> (b - 'a')) & 1;
+}
+
 int32_t channelCost(const char* t, int32_t n, const char* w, int32_t m, Keyboard k) {
+    n = std::min(n, kMaxCostWord);
+    m = std::min(m, kMaxCostWord);
+    const Tables& table = tables();
+    const int kb = static_cast<int>(k);
+    // What a letter costs to leave out or to add depends on its neighbours only, so each is
+    // worked out once: w[j] left out is cheaper when it is one of a doubled pair; t[i] typed in
+    // excess, when it repeats a letter beside it or lies on a key next to one.
+    int32_t omission[kMaxCostWord], insertion[kMaxCostWord];
+    int tl[kMaxCostWord], wl[kMaxCostWord];
+    for (int32_t i = 0; i < n; ++i) tl[i] = letterIndex(t[i]);
+    for (int32_t j = 0; j < m; ++j) wl[j] = letterIndex(w[j]);
+    auto first = [](int32_t i) { return i == 0 ? kFirstLetter : 0; };
+    auto near = [&](int a, int b) { return a < 26 && b < 26 && ((table.neighbours[kb][a] >> b) & 1); };
+    for (int32_t j = 0; j < m; ++j) {
+        const bool doubled = (j > 0 && w[j - 1] == w[j]) || (j + 1 < m && w[j + 1] == w[j]);
+        omission[j] = (doubled ? kDoubling : kOmission) + first(j);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        if ((i > 0 && t[i - 1] == t[i]) || (i + 1 < n && t[i + 1] == t[i])) {
+            insertion[i] = kDoubling + first(i);
+            continue;
+        }
+        const bool beside = (i > 0 && near(tl[i - 1], tl[i])) || (i + 1 < n && near(tl[i + 1], tl[i]));
+        insertion[i] = (beside ? kNeighbourInsertion : kInsertion) + first(i);
+    }
     // d[i][j]: the cost of typing t[0..i) for w[0..j), in three rows that take turns.
     int32_t rows[3][kMaxCostWord + 1];
     int32_t* before = rows[0];
     int32_t* last = rows[1];
     int32_t* row = rows[2];
-    n = std::min(n, kMaxCostWord);
-    m = std::min(m, kMaxCostWord);
-    auto first = [](int32_t i) { return i == 0 ? kFirstLetter : 0; };
-    // w[j] left out: cheaper when it is one of a doubled pair
-    auto omission = [&](int32_t j) {
-        const bool doubled = (j > 0 && w[j - 1] == w[j]) || (j + 1 < m && w[j + 1] == w[j]);
-        return (doubled ? kDoubling : kOmission) + first(j);
-    };
-    // t[i] typed in excess: cheaper when it repeats a letter beside it or a key next to one
-    auto insertion = [&](int32_t i) {
-        if ((i > 0 && t[i - 1] == t[i]) || (i + 1 < n && t[i + 1] == t[i])) return kDoubling + first(i);
-        const bool near = (i > 0 && neighbourKeys(k, base(t[i - 1]), base(t[i]))) ||
-                          (i + 1 < n && neighbourKeys(k, base(t[i + 1]), base(t[i])));
-        return (near ? kNeighbourInsertion : kInsertion) + first(i);
-    };
     last[0] = 0;
-    for (int32_t j = 1; j <= m; ++j) last[j] = last[j - 1] + omission(j - 1);
+    for (int32_t j = 1; j <= m; ++j) last[j] = last[j - 1] + omission[j - 1];
     for (int32_t i = 1; i <= n; ++i) {
-        row[0] = last[0] + insertion(i - 1);
+        row[0] = last[0] + insertion[i - 1];
+        const char x = t[i - 1];
+        const uint8_t* substitution = table.substitution[kb][tl[i - 1]];
         for (int32_t j = 1; j <= m; ++j) {
-            const char x = t[i - 1], y = w[j - 1];
-            int32_t best = last[j - 1] + (x == y ? 0 : substitution(x, y, k) + first(std::min(i, j) - 1));
-            best = std::min(best, last[j] + insertion(i - 1));
-            best = std::min(best, row[j - 1] + omission(j - 1));
+            const char y = w[j - 1];
+            int32_t best = last[j - 1];
+            if (x != y) best += substitution[wl[j - 1]] + first(std::min(i, j) - 1);
+            best = std::min(best, last[j] + insertion[i - 1]);
+            best = std::min(best, row[j - 1] + omission[j - 1]);
             if (i > 1 && j > 1 && x == w[j - 2] && t[i - 2] == y && x != y)
-                best = std::min(best, before[j - 2] + kSwap + first(j - 2));
+                best = std::min(best, before[j - 2] + kSwap);
             row[j] = best;
         }
         int32_t* spare = before;

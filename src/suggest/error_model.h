@@ -21,7 +21,7 @@ bool neighbourKeys(Keyboard keyboard, char a, char b);
 // The cheapest way from the intended word to the typed one, both lower case (accents kept),
 // through substituted, inserted, omitted and swapped letters: a letter doubled or left single,
 // a neighbouring key, one vowel for another and an accent alone cost less than other edits,
-// and an edit at the first letter costs more. 0 for equal words.
+// and a wrong first letter costs more (a swap of the first two does not). 0 for equal words.
 int32_t channelCost(const char* typed, int32_t typedLength, const char* intended, int32_t intendedLength,
                     Keyboard keyboard);
 

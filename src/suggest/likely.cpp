@@ -12,12 +12,14 @@
 #include "engine/log.h"
 #include "engine/scanner.h"
 #include "engine/session.h"
-#include "lexicon/compressed_lexicon.h"
+#include "lexicon/compressed_access.h"
 #include "lexicon/language.h"
 #include "orth.h"
+#include "suggest/candidates.h"
 #include "suggest/delete_index.h"
 #include "suggest/error_model.h"
 #include "suggest/phonetic.h"
+#include "suggest/similarity.h"
 #include "suggest/suggest.h"
 #include "suggest/suggestion_list.h"
 
@@ -34,6 +36,12 @@ constexpr int32_t kSoundsAlike = 10;
 // Capitals the word does not have: a proper name's first one, or an abbreviation's.
 constexpr int32_t kCapitalised = 4;
 constexpr int32_t kCapitals = 12;
+// A word found by its sound: a cost for sounding alike, and a step for each edit between the codes.
+// A sound-alike longer or shorter than the word by more letters is no likely slip.
+constexpr int32_t kLongestStretch = 3;
+constexpr int32_t kSoundBase = 110;
+constexpr int32_t kSoundStep = 30;
+constexpr int32_t kNoCost = 1 << 20;
 // The defined search is asked for at least this many candidates.
 constexpr int32_t kDefinedCandidates = 16;
 
@@ -103,6 +111,7 @@ struct Likely {
     const DeleteIndex* indexes[8] = {};
     int32_t indexCount = 0;
     Candidates candidates;
+    int32_t nearest = 99;  // the fewest edits between the word and a word of the index
 
     bool on(uint32_t bit) const { return (options & bit) != 0; }
 
@@ -149,14 +158,14 @@ struct Likely {
         return cost;
     }
 
-    void add(const char* spelling, int32_t frequencyClass, bool change) {
+    void add(const char* spelling, int32_t frequencyClass, bool change, int32_t soundCost = kNoCost) {
         if (!change && (std::strcmp(spelling, w) == 0 || excluded(spelling))) return;
         Candidate* c = candidates.add();
         if (!c) return;
         std::strncpy(c->word, spelling, kSuggestionWordSize - 1);
         c->word[kSuggestionWordSize - 1] = '\0';
         c->change = change;
-        c->cost = change ? 0 : costOf(c->word);
+        c->cost = change ? 0 : std::min(costOf(c->word), soundCost);
         c->score = frequencyClass - c->cost;
     }
 
@@ -180,14 +189,27 @@ struct Likely {
         }
     }
 
-    void defined(int16_t depth, int32_t maximum) {
+    // ORTH_Suggest's candidates (without their last pass), or only those of the scored walks of
+    // the lexicons that are not main dictionaries.
+    void defined(int16_t depth, int32_t maximum) { fromList(depth, maximum, false); }
+    void userWords(int16_t depth, int32_t maximum) { fromList(depth, maximum, true); }
+
+    void fromList(int16_t depth, int32_t maximum, bool userOnly) {
         const int32_t capacity = std::max(maximum, kDefinedCandidates);
         SuggestionList list{allocateArray<Suggestion>(static_cast<size_t>(capacity)), 0, capacity};
         if (!list.entries) {
             candidates.failed = true;
             return;
         }
-        suggestCandidates(word, depth, lexicons, options, list);
+        if (!userOnly) {
+            suggestCandidates(word, depth, lexicons, options, list);
+        } else {
+            for (int32_t i = lexicons.count - 1; i >= 0; --i) {
+                const LexiconSlot& slot = lexicons.slots[i];
+                if (slot.kind == CompressedLexiconKind || holdsNoWords(slot)) continue;
+                enumerateScored(slot, word, depth, typographicalScore, list);
+            }
+        }
         for (int32_t i = 0; i < list.count; ++i) {
             const char* s = list.entries[i].word;
             int32_t frequencyClass;
@@ -206,13 +228,21 @@ struct Likely {
         release(list.entries);
     }
 
+    // The words within `limit` edits of the word's folded spelling, and for English those whose
+    // phonetic code lies within a few edits of the word's.
     void nearWords() {
         const int32_t n = foldWord(w, folded);
         const int limit = n <= 3 ? 1 : 2;
+        const int32_t codeLength = static_cast<int32_t>(std::strlen(code));
+        const int soundLimit = codeLength <= 3 ? 0 : codeLength <= 5 ? 1 : 2;
         for (int32_t k = 0; k < indexCount; ++k) {
             const DeleteIndex& index = *indexes[k];
             Ids ids;
-            forEachNear(index, folded, n, limit, [&](uint32_t id) { return ids.add(id); });
+            forEachNear(index.spellings, folded, n, limit, [&](uint32_t id) { return ids.add(id); });
+            const bool bySound = english && index.soundsAlike && codeLength > 0;
+            if (bySound)
+                forEachNear(index.sounds, code, codeLength, std::min(soundLimit, 1),
+                            [&](uint32_t id) { return ids.add(id); });
             if (ids.failed) candidates.failed = true;
             std::sort(ids.items, ids.items + ids.count);
             const uint32_t distinct = static_cast<uint32_t>(std::unique(ids.items, ids.items + ids.count) - ids.items);
@@ -220,8 +250,18 @@ struct Likely {
             for (uint32_t i = 0; i < distinct; ++i) {
                 const char* s = indexWord(index, ids.items[i]);
                 const int32_t m = foldWord(s, f);
-                if (editDistance(folded, n, f, m, limit) > limit) continue;
-                add(s, index.wordClass[ids.items[i]], false);
+                if (m - n > kLongestStretch || n - m > kLongestStretch) continue;
+                const int32_t d = editDistance(folded, n, f, m, limit);
+                int32_t soundCost = kNoCost;
+                if (bySound) {
+                    const char* other = indexCode(index, ids.items[i]);
+                    const int32_t cd =
+                        editDistance(code, codeLength, other, static_cast<int32_t>(std::strlen(other)), soundLimit);
+                    if (cd <= soundLimit) soundCost = kSoundBase + kSoundStep * cd;
+                }
+                if (d > limit && soundCost == kNoCost) continue;
+                if (d <= limit) nearest = std::min(nearest, d);
+                add(s, index.wordClass[ids.items[i]], false, soundCost);
             }
         }
     }
@@ -238,13 +278,14 @@ struct Likely {
         const int16_t language = indexCount ? indexes[0]->languageId : kAmericanEnglish;
         keyboard = keyboardOf(language);
         english = language == kAmericanEnglish || language == languageIdOf('b', 'r');
+        code[0] = '\0';
         if (english) phoneticCode(typed, code);
     }
 };
 
 bool likelierFirst(const Candidate& a, const Candidate& b) {
     if (a.change != b.change) return a.change;
-    if (a.change) return false;  // the changes keep the order the lexicons gave them
+    if (a.change) return false;  // the changes keep the order the lexicons gave them (see below)
     if (a.score != b.score) return a.score > b.score;
     if (a.cost != b.cost) return a.cost < b.cost;
     return std::strcmp(a.word, b.word) < 0;
@@ -258,34 +299,57 @@ bool suggestLikely(const char* word, int16_t depth, const LexiconList& lexicons,
     s.prepare();
     if (s.length == 0 || maximum <= 0) return true;
     s.changes();
-    s.defined(depth, maximum);
     if (s.on(ORTH_TYPOGRAPHICAL_SUGGESTIONS_OPT)) s.nearWords();
+
+    // The defined search reads the whole dictionary for words that lie further away; when one
+    // lies within an edit, those are seldom the likelier, and the user's own lexicons alone are
+    // read.
+    if (s.nearest > 1 || !s.on(ORTH_TYPOGRAPHICAL_SUGGESTIONS_OPT))
+        s.defined(depth, maximum);
+    else
+        s.userWords(depth, maximum);
     if (s.candidates.failed) return false;
-    Candidate* c = s.candidates.items;
+    const Candidate* c = s.candidates.items;
     const int32_t n = s.candidates.count;
-    std::stable_sort(c, c + n, likelierFirst);
+    // Only the first few places are wanted: their candidates are put in order, the rest only
+    // when telling apart spellings that differ in case used those up.
+    auto* order = allocateArray<int32_t>(static_cast<size_t>(n));
+    if (!order) return false;
+    for (int32_t i = 0; i < n; ++i) order[i] = i;
+    auto before = [c](int32_t a, int32_t b) {
+        if (likelierFirst(c[a], c[b])) return true;
+        return !likelierFirst(c[b], c[a]) && a < b;  // arrival order among equals
+    };
+    int32_t sorted = std::min(n, list.capacity * 4);
+    std::partial_sort(order, order + sorted, order + n, before);
     int32_t best = 0;
     bool anyChange = false;
-    for (int32_t i = 0; i < n; ++i) {
-        if (c[i].change) {
+    for (int32_t i = 0; i < sorted; ++i) {
+        if (c[order[i]].change) {
             anyChange = true;
             continue;
         }
-        best = c[i].score;
+        best = c[order[i]].score;
         break;
     }
     // Scores: 100 for the likeliest, one less for each tenth of a power of ten it is less
     // likely by; a prescribed change has 100 and the others then at most 99.
     for (int32_t i = 0; i < n && !list.full(); ++i) {
+        if (i == sorted) {
+            std::sort(order + sorted, order + n, before);
+            sorted = n;
+        }
+        const Candidate& k = c[order[i]];
         // Of the spellings that differ in case alone, the likeliest speaks for them all.
         bool taken = false;
-        for (int32_t j = 0; j < list.count && !taken; ++j) taken = compareNoCase(list.entries[j].word, c[i].word) == 0;
+        for (int32_t j = 0; j < list.count && !taken; ++j) taken = compareNoCase(list.entries[j].word, k.word) == 0;
         if (taken) continue;
-        int32_t score = c[i].change ? 100 : 100 - (best - c[i].score);
-        if (!c[i].change && anyChange) score = std::min(score, 99);
+        int32_t score = k.change ? 100 : 100 - (best - k.score);
+        if (!k.change && anyChange) score = std::min(score, 99);
         score = std::clamp(score, 1, 100);
-        insertSuggestion(list, c[i].word, static_cast<int16_t>(score));
+        insertSuggestion(list, k.word, static_cast<int16_t>(score));
     }
+    release(order);
     return true;
 }
 

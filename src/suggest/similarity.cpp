@@ -3,9 +3,8 @@
 #include <cstring>
 
 #include "engine/char_table.h"
-#include "lexicon/word_tree.h"
 #include "suggest/phonetic.h"
-#include "suggest/suggestion_list.h"
+#include "suggest/score_step.h"
 
 namespace orth {
 
@@ -55,14 +54,8 @@ int8_t letterSimilarity(unsigned char wordBase, unsigned char candidateBase) {
     return kLetterSimilarity[wordBase - 'A'][candidateBase - 'A'];
 }
 
+namespace scoring {
 namespace {
-
-// The comparison reads base letters as 1..26 (0 for none), and their similarities from a table
-// whose row and column 0 are 0, so that a pair with a character without one needs no test.
-struct Bases {
-    uint8_t index[256];
-    int8_t similarity[27][27];
-};
 Bases makeBases() {
     Bases b{};
     for (int c = 0; c < 256; ++c) b.index[c] = baseLetter[c] ? static_cast<uint8_t>(baseLetter[c] - 'A' + 1) : 0;
@@ -70,51 +63,22 @@ Bases makeBases() {
         for (int j = 0; j < 26; ++j) b.similarity[i + 1][j + 1] = kLetterSimilarity[i][j];
     return b;
 }
+}  // namespace
 // Made at load time from the character table, which is constant-initialized.
 const Bases kBases = makeBases();
-inline uint8_t baseIndex(char c) { return kBases.index[static_cast<unsigned char>(c)]; }
+}  // namespace scoring
 
-constexpr ScoreState packed(uint64_t total, uint64_t positions, uint64_t x, uint64_t y) {
-    return total | positions << 16 | x << 32 | y << 48;
-}
-constexpr ScoreState kMatch = packed(100, 1, 1, 1);
-inline int32_t totalOf(ScoreState s) { return static_cast<int32_t>(s & 0xFFFF); }
-inline int32_t positionsOf(ScoreState s) { return static_cast<int32_t>(s >> 16 & 0xFFFF); }
-inline int32_t xOf(ScoreState s) { return static_cast<int32_t>(s >> 32 & 0xFFFF); }
-inline int32_t yOf(ScoreState s) { return static_cast<int32_t>(s >> 48); }
+using namespace scoring;
 
-// What one step of the comparison at two characters that differ, neither of them a NUL, adds.
-inline ScoreState stepApartBy(const char* x, const char* y) {
-    const uint8_t bx = baseIndex(*x), by = baseIndex(*y);
-    if (bx == by) {
-        uint64_t value = 0;
-        if (isLower(*x) != isLower(*y)) value += 95;
-        if (toLower(*x) != toLower(*y)) value += 90;
-        return packed(value, 1, 1, 1);
-    }
-    // A base of 0 at x[1] also stands for the end of the word, so the look-ahead never passes
-    // the NUL.
-    const uint8_t nx = baseIndex(x[1]), ny = baseIndex(y[1]);
-    if (nx && ny && by == nx && bx == ny) return packed(120, 2, 2, 2);  // swapped, two positions
-    if (nx && by == nx) return packed(50, 1, 1, 0);                     // the word has one more
-    if (ny && bx == ny) return packed(50, 1, 0, 1);                     // the candidate has one more
-    return packed(static_cast<uint64_t>(kBases.similarity[bx][by]), 1, 1, 1);
-}
+namespace {
 
 // One step of the comparison; false once either string has ended.
 inline bool step(const char* word, const char* candidate, ScoreState& s) {
     const char* x = word + xOf(s);
     const char* y = candidate + yOf(s);
     if (!*x || !*y) return false;
-    s += *x == *y ? kMatch : stepApartBy(x, y);
+    s += stepAt(x, y);
     return true;
-}
-
-// The score at the end of a comparison: every byte left over in either string is worth 50.
-inline int16_t finalScore(ScoreState s, int32_t wordLeft, int32_t candidateLeft) {
-    if (totalOf(s) <= 0) return 0;
-    const int32_t rest = wordLeft + candidateLeft;
-    return static_cast<int16_t>((totalOf(s) + 50 * rest) / (positionsOf(s) + rest));
 }
 
 // The whole comparison of two strings of known lengths; every letter left over in either is
@@ -145,21 +109,12 @@ KeyScorer::KeyScorer(const char* word, int threshold)
             if (i >= 0 && i < length_ && baseOf(word[i])) neighbours |= baseBit(word[i]);
         for (int c = 0; c < 256; ++c) {
             const char key = static_cast<char>(c);
-            // What the step at this offset adds while the comparison stays in step: the pair's
-            // value by the first rule that applies to it, which for a pair with the same base
-            // (or two characters without one) looks at nothing else.
+            // What the step at this offset adds while the comparison stays in step: the step of
+            // the pair alone, with no character after either to swap or skip to.
             uint16_t entry = 0;
             if (k < m) {
-                const char x = word[k];
-                const unsigned char bx = baseOf(x), by = baseOf(key);
-                if (key == x) {
-                    entry = 100;
-                } else if (bx == by) {
-                    if (isLower(x) != isLower(key)) entry += 95;
-                    if (toLower(x) != toLower(key)) entry += 90;
-                } else if (bx && by) {
-                    entry = static_cast<uint16_t>(kLetterSimilarity[bx - 'A'][by - 'A']);
-                }
+                const char x[2] = {word[k], 0}, y[2] = {key, 0};
+                entry = static_cast<uint16_t>(totalOf(stepAt(x, y)));
             }
             if (baseBit(key) & neighbours) entry |= kShares;
             byte_[k][c] = entry;
@@ -210,10 +165,7 @@ bool KeyScorer::comparedReaches(uint32_t packed) const {
     if (!length_) return threshold_ <= 0;
     const ScoreState s = comparedState(packed);
     if (totalOf(s) <= 0) return threshold_ <= 0;
-    // The score, rounded down, is threshold or more when the sum it divides is threshold times
-    // the positions or more.
-    const int32_t rest = (length_ - xOf(s)) + (kKeyBytes - yOf(s));
-    return totalOf(s) + 50 * rest >= threshold_ * (positionsOf(s) + rest);
+    return finalReaches(s, length_ - xOf(s), kKeyBytes - yOf(s), threshold_);
 }
 
 int16_t KeyScorer::operator()(const char* key) const {
@@ -271,9 +223,13 @@ int16_t Scorer::operator()(const char* candidate, int floor) {
 
 bool Scorer::outOfReach(int32_t length, int floor) const {
     if (!typographical_ || !wordAscii_ || floor < 0) return false;
-    // The bound of compare() below, before the first step.
-    const int32_t m = wordLength_ < length ? wordLength_ : length, M = wordLength_ < length ? length : wordLength_;
-    return 50 * (m + M) < (floor + 1) * M;
+    return !canStillReach(ScoreState{0}, wordLength_, length, floor + 1);
+}
+
+bool Scorer::soundsLikeWord(const char* candidate) const {
+    char lowered[64];
+    lowerCopy(candidate, lowered);
+    return phoneticCodeAgrees(lowered, code_);
 }
 
 void Scorer::restart() {
@@ -300,17 +256,12 @@ inline int32_t quotient(int32_t n, int32_t d) {
 }
 }  // namespace
 
-// Only in ASCII is no position worth more than 100, which the bounds here rely on (bounded is
-// false otherwise): a position where both strings move on gives at most 100, a swap 120 over two
-// positions, a letter of one string alone 50. With m and M the shorter and longer of the
-// remaining lengths, the rest adds at most 50 (m + M) to the total and at least M positions. A
-// matching position leaves that bound as it was, so it is tested after the others only.
-//
-// For a given rest of the word, the bound rises with the candidate's rest up to the same length
-// and falls beyond it (at a floor of 50 or more), so the lengths within reach of a state make one
-// range, perhaps empty. A refused candidate leaves that range of its state: a later candidate
-// that shares the bytes which led there, and is plain ASCII as well, is refused unread when its
-// length lies outside, as long as the floor does not fall.
+// The comparison of one candidate, pruned by canStillReach (score_step.h) when bounded (a plain
+// ASCII word and candidate). A matching step leaves the bound as it was, so it is tested after the
+// other steps only. The candidate lengths that can still reach the floor from a state make one
+// range, which a rejected candidate leaves behind for the next ones that share its leading bytes.
+// Invariant: the result is typographicalScore's whenever that is above the floor. Enforced by
+// Scorer.StopsShortOnlyBelowTheFloor and Scorer.ScoresAWordThatDiffersWhereASkipLookedAhead.
 template <bool bounded>
 int16_t Scorer::compare(const char* candidate, int32_t length, int32_t shared, int floor) {
     Walk& walk = walk_;
@@ -331,9 +282,8 @@ int16_t Scorer::compare(const char* candidate, int32_t length, int32_t shared, i
 
     auto beyondReach = [&](ScoreState s) {
         const int32_t total = totalOf(s), positions = positionsOf(s), y = yOf(s);
-        const int32_t rx = wordLength_ - xOf(s), ry = length - y;
-        const int32_t M = rx < ry ? ry : rx;
-        if (total + 50 * (rx + ry) >= (floor + 1) * (positions + M)) return false;
+        const int32_t rx = wordLength_ - xOf(s);
+        if (canStillReach(s, rx, length - y, floor + 1)) return false;
         if (floor >= 50) {
             const int32_t c = floor + 1;
             walk.failedFrom = walk.stateCount > 1 ? yOf(states[walk.stateCount - 2]) + 2 : 0;
@@ -373,9 +323,7 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
     // A candidate from elsewhere makes the copy that operator() compares with stale.
     if (candidate != previous_) previousLength_ = 0;
     if (phonetic_) {
-        char lowered[64];
-        lowerCopy(candidate, lowered);
-        if (!phoneticCodeAgrees(lowered, code_)) {
+        if (!soundsLikeWord(candidate)) {
             // Not compared: the states stay those of an earlier candidate, which this one's
             // successors share no more with than with this one.
             if (shared < walk_.carried) walk_.carried = shared;
@@ -395,137 +343,6 @@ int16_t Scorer::next(const char* candidate, int32_t length, int32_t shared, int 
     }
     if (floor >= 0 && wordAscii_ && firstHigh_ == length) return compare<true>(candidate, length, shared, floor);
     return compare<false>(candidate, length, shared, floor);
-}
-
-bool Scorer::scoreTree(const WordNode* nodes, uint32_t count, SuggestionList& list, int atLeast) {
-    if (!typographical_ || !incremental_) return false;
-    // stateAt[d]: the comparison after the steps that read no byte of the candidate beyond its
-    // first d, which the nodes below depth d share.
-    ScoreState stateAt[kWordTreeDepth + 1];
-    stateAt[0] = 0;
-    // The bytes of the nodes on the way to the one visited: the candidate, as far as it is known.
-    char path[kWordTreeDepth + 2];
-    const char* const word = word_;
-    const int32_t wordLength = wordLength_;
-    const bool plainWord = wordAscii_;
-    int floor = list.floor(atLeast);
-    // Whether no word of a length from shortest to longest can score above the floor from state
-    // s, by the bound of compare(): the rest of the candidate of the length that gains most is
-    // as long as the rest of the word, or as near it as the lengths allow (beyond it every byte
-    // is worth 50, which at a floor of 50 or more gains nothing), or the longest for a lower floor.
-    const auto beyondReach = [wordLength](ScoreState s, int32_t shortest, int32_t longest, int32_t c) {
-        const int32_t y = yOf(s);
-        const int32_t rx = wordLength - xOf(s);
-        int32_t ry = longest - y;
-        if (c > 50) {
-            const int32_t low = shortest - y;
-            ry = rx < low ? low : (rx < ry ? rx : ry);
-        }
-        const int32_t most = rx < ry ? ry : rx;
-        return totalOf(s) + 50 * (rx + ry) < c * (positionsOf(s) + most);
-    };
-    const auto soundsAlike = [this](const char* candidate) {
-        char lowered[64];
-        lowerCopy(candidate, lowered);
-        return phoneticCodeAgrees(lowered, code_);
-    };
-    int32_t c = floor + 1;
-    // onlyBase[d]: the base letter a node at depth d must have to be visited (kEvery: any), set
-    // by the node above it; see below.
-    constexpr uint8_t kEvery = 0xFF;
-    uint8_t onlyBase[kWordTreeDepth + 2];
-    onlyBase[1] = kEvery;
-    // nextFor[d]: the base letter below which nodes at depth d come to nextState[d] by their
-    // first step, all the others (kEvery: none do).
-    uint8_t nextFor[kWordTreeDepth + 2];
-    ScoreState nextState[kWordTreeDepth + 2];
-    nextFor[1] = kEvery;
-    uint32_t k = 0;
-    while (k < count) {
-        const WordNode node = nodes[k];
-        const int32_t depth = node.depth;
-        if (onlyBase[depth] != kEvery && baseIndex(static_cast<char>(node.byte)) != onlyBase[depth]) {
-            k = node.end & kNodeIndex;
-            continue;
-        }
-        path[depth - 1] = static_cast<char>(node.byte);
-        ScoreState s = stateAt[depth - 1];
-        // Only in ASCII is no position worth more than 100, which the bound relies on.
-        const bool bounded = plainWord && !(node.end & kNodeNotPlain);
-        bool out;
-        if (nextFor[depth] != kEvery && baseIndex(static_cast<char>(node.byte)) != nextFor[depth]) {
-            s = nextState[depth];
-            out = bounded && beyondReach(s, node.shortest, node.longest, c);
-        } else {
-            // The node above was tested from the same state for the same words and more.
-            out = bounded && (node.end & kNodeNarrows) && beyondReach(s, node.shortest, node.longest, c);
-        }
-        // The steps that read no byte below the node: a step at candidate offset j reads j + 1.
-        while (!out && yOf(s) + 1 < depth && xOf(s) < wordLength) {
-            const char* x = word + xOf(s);
-            const char* y = path + yOf(s);
-            if (*x == *y) {
-                s += kMatch;
-            } else {
-                s += stepApartBy(x, y);
-                out = bounded && beyondReach(s, node.shortest, node.longest, c);
-            }
-        }
-        if (out) {
-            k = node.end & kNodeIndex;
-            continue;
-        }
-        stateAt[depth] = s;
-        onlyBase[depth + 1] = kEvery;
-        nextFor[depth + 1] = kEvery;
-        if (bounded && (node.end & kNodeForks) && yOf(s) == depth - 1 && xOf(s) < wordLength) {
-            // The next step pairs this node's byte with the word's character and reads the byte of
-            // a node below only to look for a swap or a skip (after the same letter, not at all):
-            // every node below whose byte lacks the character's base letter comes to the state of
-            // the step with no byte below, whose NUL has no letter. When the letters differ and
-            // none of the words can beat the floor from there, only the nodes with it are visited.
-            const char* x = word + xOf(s);
-            const char* y = path + yOf(s);
-            path[depth] = 0;
-            const ScoreState next = s + (*x == *y ? kMatch : stepApartBy(x, y));
-            const uint8_t bx = baseIndex(*x);
-            const uint8_t letter = bx ? bx : kEvery - 1;
-            if (baseIndex(*y) == bx) {
-                nextState[depth + 1] = next;
-                nextFor[depth + 1] = kEvery - 1;
-            } else if (beyondReach(next, node.shortest, node.longest, c)) {
-                onlyBase[depth + 1] = letter;
-            } else {
-                nextState[depth + 1] = next;
-                nextFor[depth + 1] = letter;
-            }
-        }
-        if (node.end & kNodeEndsWord) {
-            path[depth] = 0;
-            while (xOf(s) < wordLength && yOf(s) < depth) {
-                const char* x = word + xOf(s);
-                const char* y = path + yOf(s);
-                s += *x == *y ? kMatch : stepApartBy(x, y);
-            }
-            // Every byte left over in either is worth 50; the score, rounded down, beats the floor
-            // when the sum it divides is at least c times the positions, which spares the division
-            // for the words the list refuses.
-            const int32_t rest = (wordLength - xOf(s)) + (depth - yOf(s));
-            const int32_t sum = totalOf(s) + 50 * rest, positions = positionsOf(s) + rest;
-            if (totalOf(s) > 0 && sum >= c * positions) {
-                // A word that does not sound alike scores 0 by the phonetic score.
-                if (!phonetic_ || soundsAlike(path)) {
-                    insertSuggestion(list, path, static_cast<int16_t>(sum / positions));
-                    floor = list.floor(atLeast);
-                    c = floor + 1;
-                }
-            }
-        }
-        ++k;
-    }
-    // The states are the tree's, which a candidate given to next() shares nothing with.
-    restart();
-    return true;
 }
 
 int16_t matchPattern(const char* pattern, const char* word) {

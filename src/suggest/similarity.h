@@ -30,12 +30,10 @@ int16_t matchPatternIgnoreCase(const char* pattern, const char* word);
 using ScoreState = uint64_t;
 
 // typographicalScore of one short word against many candidates of three bytes (the segment keys).
-// While the comparison stands at the same offset in both, only a swap or a skip moves it off, and
-// either needs a key byte with the base letter of the word's character at a neighbouring offset
-// (this byte with the next character's, or the next byte with this character's). When no key byte
-// has one, the comparison stays at the same offset throughout: each position is worth what its
-// pair is by itself (a match, a change of case or accent, or the letters' similarity), and the
-// score comes from a sum of three table entries, one for each byte of the key.
+// While no key byte has the base letter of the word's character at a neighbouring offset, no swap
+// or skip can happen, and the score is a sum of three table entries, one for each key byte.
+// Invariant: operator() equals typographicalScore(word, key) for every key. Enforced by
+// KeyScorer.GivesTheTypographicalScoreOfEveryKey.
 class KeyScorer {
 public:
     // threshold: the score that reaches() asks about.
@@ -104,12 +102,11 @@ private:
 };
 
 // A score function bound to one misspelled word, for walks that score a whole lexicon against
-// it: what depends on the word alone (its length, its phonetic code) is worked out once, and
-// the comparison steps that a candidate shares with the one before it (sorted words share
-// their beginnings) are not done again. score(candidate) always equals function(word,
-// candidate). score(candidate, floor) equals it whenever that is above floor; otherwise it is
-// some value no higher than floor (0 when the work was cut short), which a full list refuses
-// all the same.
+// it: what depends on the word alone is worked out once, and the comparison steps that a
+// candidate shares with the one before it (sorted words share their beginnings) are not done
+// again. Invariant: score(candidate) equals function(word, candidate); score(candidate, floor)
+// equals it whenever that is above floor, and is otherwise no higher than floor. Enforced by
+// Scorer.GivesWhatItsFunctionGivesForEveryPair and Scorer.StopsShortOnlyBelowTheFloor.
 class Scorer {
 public:
     Scorer(ScoreFunction function, const char* word);
@@ -166,6 +163,8 @@ private:
         }
     };
     Walk walk_;
+    // Whether the candidate's sound-alike code agrees with the word's (phonetic scores only).
+    bool soundsLikeWord(const char* candidate) const;
     // The comparison of one candidate from the states of those before it.
     template <bool bounded>
     int16_t compare(const char* candidate, int32_t length, int32_t shared, int floor);

@@ -421,6 +421,18 @@ class Compress(ToolCase):
 
 
 class Dictionaries(ToolCase):
+    def test_suggestions_come_likeliest_first_unless_exact_ranking_is_asked(self):
+        # With the shipped dictionary and its counts the intended word comes first, in suggest
+        # and in the pipe; --exact-ranking gives the defined order, whose first for teh is tech.
+        env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
+        r = self.orth("suggest", "--no-personal", "--max", "1", "teh", "adn", "hte", env=env)
+        self.assertEqual(r.stdout.decode().splitlines(), ["teh: the (100)", "adn: and (100)", "hte: the (100)"],
+                         r.stderr)
+        r = self.orth("suggest", "--no-personal", "--exact-ranking", "--max", "1", "teh", env=env)
+        self.assertEqual(r.stdout.decode().splitlines(), ["teh: tech (87)"], r.stderr)
+        p = self.orth("pipe", "--no-personal", "--suggestions", "1", stdin=b"adn\n", env=env)
+        self.assertEqual(p.stdout.decode().split("\n", 1)[1], "& adn 1 0: and\n\n")
+
     def test_default_dictionary_is_american_english(self):
         env = dict(self.env, ORTH_DICT_PATH=DICT_DIR)
         r = self.orth("check", "--list", stdin=b"This sentence has one mistake: recieve.\n", env=env)

@@ -9,7 +9,7 @@
 #endif
 
 #include "cli.h"
-#include "lexicon/language.h"
+#include "lexicon/language_profiles.h"
 
 namespace fs = std::filesystem;
 
