@@ -1,0 +1,26 @@
+# Merges the ordering lines of ORDERING_SOURCE into the broker's file ORDERING_TARGET: the lines
+# for other tags stay as the administrator wrote them, a line for one of orth's tags is replaced.
+# Run at install time (cmake -P or include).
+cmake_policy(SET CMP0057 NEW)  # IN_LIST
+file(STRINGS "${ORDERING_SOURCE}" ours)
+set(tags)
+foreach(line ${ours})
+  string(REGEX REPLACE ":.*" "" tag "${line}")
+  list(APPEND tags "${tag}")
+endforeach()
+set(merged "")
+if(EXISTS "${ORDERING_TARGET}")
+  file(STRINGS "${ORDERING_TARGET}" theirs)
+  foreach(line ${theirs})
+    string(REGEX REPLACE ":.*" "" tag "${line}")
+    string(STRIP "${tag}" tag)
+    if(NOT tag IN_LIST tags)
+      string(APPEND merged "${line}\n")
+    endif()
+  endforeach()
+endif()
+foreach(line ${ours})
+  string(APPEND merged "${line}\n")
+endforeach()
+message(STATUS "Installing: ${ORDERING_TARGET} (orth first for ${tags})")
+file(WRITE "${ORDERING_TARGET}" "${merged}")
