@@ -41,7 +41,7 @@ check(NOT missing "${DIST} lacks: ${missing}")
 check(NOT extra "${DIST} holds files nobody asked for: ${extra}")
 
 # Every dictionary the build made, as it made it (and the build makes them all, not only one).
-file(GLOB built RELATIVE ${DICT} ${DICT}/*.clx ${DICT}/*.tlx)
+file(GLOB built RELATIVE ${DICT} ${DICT}/*.clx ${DICT}/*.tlx ${DICT}/*.frq)  # with their word frequencies
 file(GLOB shipped RELATIVE ${DIST}/dict ${DIST}/dict/*)
 list(SORT built)
 list(SORT shipped)
