@@ -99,6 +99,8 @@ export ORTH_DICT_PATH=$build/dict
 # The module found the library it was built with through its run path; this build's comes first.
 export LD_LIBRARY_PATH=$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 "$build/orth" lex "$HOME/.orth.tlx" add zorblax >/dev/null
+# The tool's current personal dictionary, where orth adds new words now.
+"$build/orth" lex "$XDG_CONFIG_HOME/orth/personal.tlx" add quixbar >/dev/null
 
 enchant-lsmod-2 >"$work/lsmod" 2>&1
 step "enchant-lsmod-2 lists orth" grep -q '^orth (' "$work/lsmod"
@@ -113,6 +115,8 @@ same "enchant-lsmod-2 -lang en_US names orth once ordered (before: $(cat "$work/
 
 echo "recieve teh cœur" | enchant-2 -d en_US -l >"$work/list" 2>&1
 same "enchant-2 -d en_US -l lists the misspellings" "$(printf 'recieve\nteh\ncœur')" "$work/list"
+echo "zorblax quixbar zzqx" | enchant-2 -d en_US -l >"$work/personal" 2>&1
+same "the words of both personal dictionaries of the tool are correct" "zzqx" "$work/personal"
 
 printf 'bonjour bonjuor élève\nl’été aujourd’hui\n' | enchant-2 -a -d fr_FR >"$work/pipe" 2>&1
 step "enchant-2 -a: the version line" grep -q '^@(#) International Ispell' "$work/pipe"

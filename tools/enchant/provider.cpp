@@ -284,9 +284,18 @@ void setOptions(int16_t sid, const orth::LanguageProfile& profile) {
 }
 
 // The user's own orth dictionary, shared with the orth tool.
-std::string personalPath() {
+// The user's personal dictionaries as the orth tool keeps them: $XDG_CONFIG_HOME/orth/personal.tlx
+// (~/.config by default) and the ~/.orth.tlx of earlier versions, both read where they exist.
+std::vector<std::string> personalPaths() {
     const char* home = std::getenv("HOME");
-    return home && *home ? std::string(home) + "/.orth.tlx" : std::string();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::vector<std::string> paths;
+    if (config && *config)
+        paths.push_back(std::string(config) + "/orth/personal.tlx");
+    else if (home && *home)
+        paths.push_back(std::string(home) + "/.config/orth/personal.tlx");
+    if (home && *home) paths.push_back(std::string(home) + "/.orth.tlx");
+    return paths;
 }
 
 EnchantDict* requestDict(EnchantProvider* me, const char* const tag) {
@@ -314,8 +323,8 @@ EnchantDict* requestDict(EnchantProvider* me, const char* const tag) {
         }
         // A personal dictionary that will not open is left out rather than costing the user
         // the whole language.
-        const std::string personal = personalPath();
-        if (!personal.empty() && isFile(personal)) ORTH_OpenLex(d->sid, personal.c_str(), 0);
+        for (const std::string& personal : personalPaths())
+            if (isFile(personal) && ORTH_IsUserLex(personal.c_str()) == 1) ORTH_OpenLex(d->sid, personal.c_str(), 0);
         for (const std::string& file : files) {
             if (ORTH_OpenLex(d->sid, file.c_str(), 0) < 0) {
                 closeDictionary(d);
