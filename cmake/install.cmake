@@ -24,29 +24,6 @@ else()
   install(TARGETS orth RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(FILES ${ORTH_IMPORT_LIB} ${CMAKE_BINARY_DIR}/orth.lib ${ORTH_DEF} DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
-  # The folder a Windows host developer unzips: the DLL, its header, .def and both import
-  # libraries, the tool and the dictionaries, side by side.
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(ORTH_DIST_DIR ${CMAKE_BINARY_DIR}/orth-${PROJECT_VERSION}-win64)
-  else()
-    set(ORTH_DIST_DIR ${CMAKE_BINARY_DIR}/orth-${PROJECT_VERSION}-win32)
-  endif()
-  set(dist_files $<TARGET_FILE:orth> ${CMAKE_SOURCE_DIR}/include/orth.h ${ORTH_DEF} ${ORTH_IMPORT_LIB}
-                 ${CMAKE_BINARY_DIR}/orth.lib)
-  set(dist_deps orth)
-  if(TARGET orth_cli)
-    list(APPEND dist_files $<TARGET_FILE:orth_cli>)
-    list(APPEND dist_deps orth_cli dictionaries)
-  endif()
-  set(copy_dictionaries)
-  if(ORTH_DICTIONARY_FILES)
-    set(copy_dictionaries COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ORTH_DICTIONARY_FILES} ${ORTH_DIST_DIR}/dict)
-  endif()
-  add_custom_target(dist ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${ORTH_DIST_DIR}/dict
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${dist_files} ${ORTH_DIST_DIR}
-    ${copy_dictionaries}
-    DEPENDS ${dist_deps}
-    COMMENT "Collecting the Windows folder ${ORTH_DIST_DIR}"
-    VERBATIM)
+  # The folder a Windows host developer unzips.
+  include(${CMAKE_SOURCE_DIR}/cmake/windows_package.cmake)
 endif()

@@ -394,8 +394,8 @@ namespace {
 
 // A writer that rewrites a file in place (one of several links, or one the replace could not
 // take) leaves it torn until it is done; a reader waits for the writers' lock to read it whole.
-// A file that is missing or not a regular file is not locked (locking a missing one would make
-// it), and a reader that cannot have the lock reads all the same, as it always did.
+// A file that is missing or not a regular file is not locked (nor made, should it go just
+// now), and a reader that cannot have the lock reads all the same, as it always did.
 int16_t openLocked(TextLexicon& lex, const char* path);
 
 platform::FileLock lockForReading(const char* path) {
@@ -404,7 +404,7 @@ platform::FileLock lockForReading(const char* path) {
     platform::FileState state{};
     if (platform::resolveLinks(path, target, sizeof target) && platform::fileState(target, &state) && state.exists &&
         state.regular)
-        platform::lockFile(target, lockWaitMs.load(), &lock);
+        platform::lockFile(target, lockWaitMs.load(), &lock, false);
     return lock;
 }
 

@@ -101,7 +101,7 @@ bool syncFolder(const char* folder) {
     return ok;
 }
 
-LockResult lockFile(const char* path, unsigned waitMs, FileLock* out) {
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool create) {
     *out = kNoFileLock;
     if (ioFaultHit(IoFault::Lock)) return LockResult::Failed;
     timespec start{};
@@ -110,7 +110,7 @@ LockResult lockFile(const char* path, unsigned waitMs, FileLock* out) {
     for (;;) {
         // O_NONBLOCK: a FIFO at the path must not stall the open; the caller refuses it anyway.
         // A file that is gone is made anew, empty, as the save would make it.
-        int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_CREAT, 0666);
+        int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
         if (fd < 0) return LockResult::Failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat held {

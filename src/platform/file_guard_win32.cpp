@@ -83,7 +83,7 @@ bool syncFolder(const char*) {
     return !ioFaultHit(IoFault::SyncFolder);
 }
 
-LockResult lockFile(const char* path, unsigned waitMs, FileLock* out) {
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool) {
     *out = kNoFileLock;
     if (ioFaultHit(IoFault::Lock)) return LockResult::Failed;
     char name[MAX_PATH + 8];

@@ -64,6 +64,38 @@ uint32_t processId();
 char pathSeparator();
 bool isAbsolutePath(const char* path);
 
+// --- settings store and messages (application layer) --------------------------------------
+// An INI file, as the Windows profile functions keep one: "[section]" lines and "key=value"
+// lines, sections and keys compared without regard to case. A value that is missing (or a
+// file that cannot be read) gives the fallback; out receives at most size - 1 characters.
+void profileRead(const char* file, const char* section, const char* key, const char* fallback, char* out, size_t size);
+// Sets one value and keeps the file's other sections, keys and comment lines; a missing file
+// is created. On POSIX the whole file is written beside the old one and renamed over it, so
+// the old or the new file is whole at every moment. False when it could not be written.
+bool profileWrite(const char* file, const char* section, const char* key, const char* value);
+// The settings file to use when none lies beside the library: on Windows the entry
+// "ORTHProfileFile" of the system-wide profile (default `name`); on POSIX the user's
+// $XDG_CONFIG_HOME/orth/orth.ini (default ~/.config/orth/orth.ini).
+void fallbackSettingsFile(const char* name, char* out, size_t size);
+
+// The registry, where the platform offers one to applications (Windows).
+bool hasRegistry();
+enum class RegistryRoot { CurrentUser, LocalMachine };
+// A REG_SZ value as it is, a REG_DWORD as signed decimal text; false when the key cannot be
+// opened, the value is missing or it does not fit in size bytes.
+bool registryRead(RegistryRoot root, const char* keyPath, const char* name, char* out, size_t size);
+bool registryWriteText(RegistryRoot root, const char* keyPath, const char* name, const char* text);
+bool registryWriteNumber(RegistryRoot root, const char* keyPath, const char* name, uint32_t number);
+bool registryRemoveTree(RegistryRoot root, const char* keyPath);
+
+// A message box with one OK button owned by `owner` (a window handle); -1 where there is no
+// window system.
+int messageBox(void* owner, const char* text, const char* caption);
+// The wait cursor while the settings are loaded; nothing where there is no such cursor.
+void* beginWaitCursor();
+void endWaitCursor(void* previous);
+// --- end of the settings store section -------------------------------------------------------
+
 }  // namespace orth::platform
 
 // Fault injection for the tests: the Nth call of a kind of file operation fails as the real
@@ -114,14 +146,15 @@ bool copyFileAttributes(const FileState& like, const char* path);
 // Makes a rename in `folder` itself durable; true where the platform needs no such step.
 bool syncFolder(const char* folder);
 
-// The writers' lock of the file at `path` (made, empty, when it is missing): exclusive among
-// every process and thread that takes it, waiting at most `waitMs`. A writer that waited while
-// another replaced the file holds the lock of the file the path names now. Released by
-// unlockFile, or by the end of the process however it ends.
+// The writers' lock of the file at `path`: exclusive among every process and thread that takes
+// it, waiting at most `waitMs`. A writer that waited while another replaced the file holds the
+// lock of the file the path names now. A missing file is made, empty, when `create` (a writer
+// then writes it); a reader passes false. Released by unlockFile, or by the end of the process
+// however it ends.
 using FileLock = intptr_t;
 constexpr FileLock kNoFileLock = -1;
 enum class LockResult { Taken, TimedOut, Failed };
-LockResult lockFile(const char* path, unsigned waitMs, FileLock* out);
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool create = true);
 void unlockFile(FileLock lock);
 
 // Temporary files of saves are named "orth<process id>_<n>.tmp" (temporaryFileName). Removes

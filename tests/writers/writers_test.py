@@ -96,6 +96,8 @@ class Writers(unittest.TestCase):
             p = subprocess.Popen([LEX_WRITER, self.dict, "k%d_" % round_, "100000"], stdout=subprocess.PIPE,
                                  stderr=subprocess.DEVNULL)
             first = p.stdout.readline()  # the writer is in its loop of saves
+            # read while it saves: a reader never meets a torn file either
+            self.assertLessEqual(acknowledged, saved_words(self.dict))
             time.sleep(rng.uniform(0, 0.008))
             p.send_signal(signal.SIGKILL)
             rest = p.stdout.read()

@@ -6,6 +6,7 @@
 #endif
 
 #include "cli.h"
+#include "console.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const char* const kUsage =
 
 int main(int argc, char** argv) {
     cli::setArguments(argc, argv);
+    cli::useUnicodeConsole();
 #ifdef _WIN32
     // Input is read as it is on disk: CR LF stays for the columns and offsets, and a Ctrl-Z
     // byte does not end it.
