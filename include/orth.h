@@ -194,12 +194,6 @@ ORTH_API void    ORTH_CALL ORTH_GetRegTreeName(char* buffer, uint16_t size);
 ORTH_API int16_t ORTH_CALL ORTH_SetRegTreeName(const char* tree);
 ORTH_API int16_t ORTH_CALL ORTH_SetIniFile(const char* path);
 
-/* Extension: whether the file at path is a user dictionary (a text lexicon as the engine
-   writes them) rather than some other file, which ORTH_OpenLex would also open as a text
-   lexicon. Returns 1 when it is, 0 when it is not, or a negative result when it cannot be
-   read. Editing tools call it before they change a file that the user named. */
-ORTH_API int16_t ORTH_CALL ORTH_IsUserLex(const char* path);
-
 #ifdef _WIN32
 /* Dialog and background-checking functions (Windows only) */
 ORTH_API int16_t ORTH_CALL ORTH_CheckCtrlDlg(HWND parent, HWND control, int16_t selectionOnly);
@@ -260,6 +254,12 @@ ORTH_API int32_t ORTH_CALL ORTH_FromUtf8(const char* utf8, int32_t length, char*
  * bytes. Returns the number of bytes written before the NUL, ORTH_BUFFER_TOO_SMALL_ERR or
  * ORTH_BAD_FORMAT_ERR as ORTH_FromUtf8 does. */
 ORTH_API int32_t ORTH_CALL ORTH_ToUtf8(const char* text, int32_t length, char* utf8, int32_t utf8Size);
+
+/* ORTH_IsUserLex: whether the file at path is a user dictionary (a text lexicon as the engine
+   writes them) rather than some other file, which ORTH_OpenLex would also open as a text
+   lexicon. Returns 1 when it is, 0 when it is not, or a negative result when it cannot be
+   read. Editing tools call it before they change a file that the user named. */
+ORTH_API int16_t ORTH_CALL ORTH_IsUserLex(const char* path);
 
 #ifdef __cplusplus
 }

@@ -83,14 +83,17 @@ bool syncFolder(const char*) {
     return !ioFaultHit(IoFault::SyncFolder);
 }
 
-LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool) {
+LockResult lockFile(const char* path, unsigned waitMs, FileLock* out, bool create) {
     *out = kNoFileLock;
     if (ioFaultHit(IoFault::Lock)) return LockResult::Failed;
     char name[MAX_PATH + 8];
     int n = std::snprintf(name, sizeof name, "%s.lock", path);
     if (n < 0 || static_cast<size_t>(n) >= sizeof name) return LockResult::Failed;
+    // Only a writer makes the lock file: a reader of a dictionary no one has written (the ones
+    // installed beside the main dictionaries) leaves its folder as it was, and a writer that
+    // rewrites a file in place has made the lock file before it starts.
     HANDLE h = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+                           nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LockResult::Failed;
     const ULONGLONG start = GetTickCount64();
     DWORD pause = 1;

@@ -428,6 +428,10 @@ static void extensionCalls(void) {
     expectNumber(CALL(ORTH_ToUtf8)("cr\xE8me", -1, buffer, sizeof buffer), 6, "ORTH_ToUtf8");
     expectText(buffer, "cr\xC3\xA8me", "ORTH_ToUtf8's text");
 #endif
+#ifdef EXPORTED_ORTH_IsUserLex
+    expectNumber(CALL(ORTH_IsUserLex)(userPath), 1, "ORTH_IsUserLex of a user dictionary");
+    expectNumber(CALL(ORTH_IsUserLex)(mainPath), 0, "ORTH_IsUserLex of a compressed dictionary");
+#endif
 }
 
 static int run(void) {

@@ -5,16 +5,24 @@
 // that time grows with the input and memory does not, whatever its line lengths.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "cli.h"
 #include "filters.h"
+#include "settings_defaults.h"
 
 namespace cli {
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const kCheckHelp =
     "usage: orth check [OPTIONS] [FILE...]\n"
@@ -37,6 +45,10 @@ const char* const kCheckHelp =
     "                          problem matchers count\n"
     "  --suggestions N         suggestions per misspelled word [3; 0 for none]\n"
     "  --depth N               suggestion depth, 1 to 100 [50]\n"
+    "Many files:\n"
+    "  -j N, --jobs N          files checked at once [one a core]; the report keeps the files' order\n"
+    "  -r, --recursive         check the files in the folders named, and below\n"
+    "  --exclude GLOB          with -r, pass over files and folders whose name or path matches\n"
     "\n";
 
 struct Kind {
@@ -68,16 +80,26 @@ struct Settings {
     long suggestions = 3;
     long depth = 50;
     Encoding encoding = Encoding::Auto;
-    std::optional<Mode> mode;  // from each file's extension when not given
-    bool ownBytes = false;     // a list shows each word in the bytes it came in (orth -l),
-                               // and bytes that are not UTF-8 are expected, not warned of
+    std::optional<Mode> mode;           // from each file's extension when not given
+    bool ownBytes = false;              // a list shows each word in the bytes it came in (orth -l),
+                                        // and bytes that are not UTF-8 are expected, not warned of
+    long jobs = 0;                      // files checked at once; 0: one a core
+    bool recursive = false;             // folders named stand for the files below them
+    std::vector<std::string> excludes;  // globs of files (and folders) -r passes over
 };
 
 // Output goes through one large buffer; a check of a big file writes many small lines.
 class Out {
 public:
+    Out() = default;
+    // Everything put goes to `capture` instead, for a file checked beside others.
+    explicit Out(std::string* capture) : capture_(capture) {}
     ~Out() { flush(); }
     void put(std::string_view s) {
+        if (capture_) {
+            capture_->append(s);
+            return;
+        }
         if (s.size() >= (1 << 16)) {
             flush();
             std::fwrite(s.data(), 1, s.size(), stdout);
@@ -93,6 +115,7 @@ public:
 
 private:
     std::string buf_;
+    std::string* capture_ = nullptr;
 };
 
 void putJsonString(std::string& out, std::string_view s) {
@@ -124,11 +147,14 @@ struct Problem {
 // Prints problems in the chosen format as they are found.
 class Reporter {
 public:
-    Reporter(Session& session, const Settings& settings, Out& out) : session_(session), settings_(settings), out_(out) {
-        if (settings_.format == Format::Json) out_.put("[");
+    // A fragment is one file's part of a report that others are written beside: JSON entries
+    // each with its separator before it, and no brackets around them.
+    Reporter(Session& session, const Settings& settings, Out& out, bool fragment = false)
+        : session_(session), settings_(settings), out_(out), fragment_(fragment), firstJson_(!fragment) {
+        if (settings_.format == Format::Json && !fragment_) out_.put("[");
     }
     ~Reporter() {
-        if (settings_.format == Format::Json) out_.put(firstJson_ ? "]\n" : "\n]\n");
+        if (settings_.format == Format::Json && !fragment_) out_.put(firstJson_ ? "]\n" : "\n]\n");
     }
     void flush() { out_.flush(); }
     void startFile(const std::string& name) {
@@ -222,7 +248,8 @@ private:
     Out& out_;
     std::string name_, jsonName_, line_;
     std::vector<Suggestion> suggestions_;
-    bool firstJson_ = true;
+    bool fragment_;
+    bool firstJson_;
 };
 
 // ---- the text between the engine's calls ------------------------------------------------------
@@ -730,6 +757,18 @@ int parseCheckArguments(int argc, char** argv, Settings& settings, LexiconChoice
             if (n1 < 0) return kError;
         } else if (int n2 = numberOption(argc, argv, i, "--depth", 1, 100, settings.depth); n2 != 0) {
             if (n2 < 0) return kError;
+        } else if (int n3 = numberOption(argc, argv, i, "--jobs", 1, 1024, settings.jobs); n3 != 0) {
+            if (n3 < 0) return kError;
+        } else if (arg == "-j" || (arg.size() > 2 && arg.substr(0, 2) == "-j")) {
+            std::string number = arg.size() > 2 ? std::string(arg.substr(2)) : (i + 1 < argc ? argv[++i] : "");
+            if (!parseNumber(number, 1, 1024, settings.jobs)) {
+                error("-j: expected a number of files checked at once, 1 to 1024, not '%s'", number.c_str());
+                return kError;
+            }
+        } else if (arg == "-r" || arg == "--recursive") {
+            settings.recursive = true;
+        } else if (optionValue(argc, argv, i, "--exclude", value)) {
+            settings.excludes.push_back(value);
         } else if (int r = parseOptionFlag(argc, argv, i, options); r != 0) {
             if (r < 0) return kError;
         } else if (int r2 = parseLexiconFlag(argc, argv, i, choice); r2 != 0) {
@@ -750,6 +789,7 @@ int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoi
 
 int runCheck(int argc, char** argv) {
     Settings settings;
+    settings.depth = defaultDepth();
     LexiconChoice choice;
     OptionChoice options(kCheckDefaults);
     std::vector<std::string> files;
@@ -762,6 +802,7 @@ int runList(int argc, char** argv) {
     // misspelled words, each in the bytes it came in, whatever flags of theirs they add.
     std::vector<char*> args;
     Settings settings;
+    settings.depth = defaultDepth();
     for (int i = 0; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (otherCheckersFlag(argc, argv, i) || arg == "-l") continue;
@@ -788,26 +829,184 @@ int runList(int argc, char** argv) {
 
 namespace {
 
-int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
-               const std::vector<std::string>& files) {
-    Session session;
-    if (!session.ok() || !session.open(choice, false, false)) return kError;
+// A session for checking, with the lexicons and the options the command chose.
+bool openSession(Session& session, const Settings& settings, const LexiconChoice& choice, const OptionChoice& options) {
+    if (!session.ok() || !session.open(choice, false, false)) return false;
     uint32_t resolved = options.resolve(session);
     // A word list shows only the misspelled words, and whether a word repeats the one before it
     // changes nothing of that: the check does not look for repeats.
     if (settings.format == Format::List) resolved &= ~uint32_t{ORTH_REPORT_DOUBLED_WORDS_OPT};
     session.setOptions(resolved);
+    return true;
+}
 
+// A shell pattern: * any run of characters, ? any one, [abc] or [a-z] (with ! or ^ for none
+// of them) one of a set; the same on every platform.
+bool globMatch(std::string_view glob, std::string_view text) {
+    size_t g = 0, t = 0, starG = std::string_view::npos, starT = 0;
+    auto one = [&](size_t& gi, char c) {  // matches one character at gi; advances gi past it
+        if (glob[gi] == '?') return ++gi, true;
+        if (glob[gi] == '[') {
+            size_t k = gi + 1;
+            const bool negate = k < glob.size() && (glob[k] == '!' || glob[k] == '^');
+            if (negate) ++k;
+            bool in = false;
+            for (bool first = true; k < glob.size() && (first || glob[k] != ']'); first = false, ++k) {
+                if (k + 2 < glob.size() && glob[k + 1] == '-' && glob[k + 2] != ']') {
+                    in |= glob[k] <= c && c <= glob[k + 2];
+                    k += 2;
+                } else {
+                    in |= glob[k] == c;
+                }
+            }
+            if (k >= glob.size()) return gi += 1, c == '[';  // no closing bracket: a plain '['
+            gi = k + 1;
+            return in != negate;
+        }
+        return glob[gi] == c ? (++gi, true) : false;
+    };
+    while (t < text.size()) {
+        if (g < glob.size() && glob[g] == '*') {
+            starG = ++g, starT = t;
+            continue;
+        }
+        size_t next = g;
+        if (g < glob.size() && one(next, text[t])) {
+            g = next, ++t;
+            continue;
+        }
+        if (starG == std::string_view::npos) return false;
+        g = starG, t = ++starT;
+    }
+    while (g < glob.size() && glob[g] == '*') ++g;
+    return g == glob.size();
+}
+
+bool excluded(const Settings& settings, const fs::path& path) {
+    const std::string name = path.filename().string(), whole = path.generic_string();
+    for (const std::string& glob : settings.excludes)
+        if (globMatch(glob, name) || globMatch(glob, whole)) return true;
+    return false;
+}
+
+// With -r, a folder named stands for the regular files below it, in name order, less those
+// (and the folders) that --exclude names. Links to folders are not followed.
+bool expandFolders(const Settings& settings, std::vector<std::string>& files) {
+    std::vector<std::string> expanded;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        if (file == "-" || !fs::is_directory(file, ec)) {
+            expanded.push_back(file);
+            continue;
+        }
+        std::vector<std::string> found;
+        fs::recursive_directory_iterator it(file, fs::directory_options::skip_permission_denied, ec), end;
+        if (ec) {
+            error("%s: %s", file.c_str(), ec.message().c_str());
+            return false;
+        }
+        for (; it != end; it.increment(ec)) {
+            if (ec) {
+                error("%s: %s", it->path().c_str(), ec.message().c_str());
+                return false;
+            }
+            if (excluded(settings, it->path())) {
+                if (it->is_directory(ec)) it.disable_recursion_pending();
+                continue;
+            }
+            if (it->is_regular_file(ec) && !it->is_symlink(ec)) found.push_back(it->path().string());
+        }
+        std::sort(found.begin(), found.end());
+        expanded.insert(expanded.end(), found.begin(), found.end());
+    }
+    files.swap(expanded);
+    return true;
+}
+
+int checkFile(Session& session, const Settings& settings, Reporter& reporter, const std::string& file) {
+    const std::string name = file == "-" ? "<stdin>" : file;
+    reporter.startFile(name);
+    InputCheck check(session, settings, reporter, name);
+    return check.run(file);
+}
+
+// Many files on several threads, one engine session each. Each file's report and messages are
+// kept until the files before it are out, so the output is the same as one file after another.
+int checkInParallel(const Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+                    const std::vector<std::string>& files, size_t jobs) {
+    std::vector<std::unique_ptr<Session>> sessions;
+    for (size_t j = 0; j < jobs; ++j) {
+        sessions.push_back(std::make_unique<Session>());
+        if (!openSession(*sessions.back(), settings, choice, options)) return kError;
+    }
+    struct Result {
+        std::string out, messages;
+        int status = kClean;
+        bool done = false;
+    };
+    std::vector<Result> results(files.size());
+    std::mutex m;
+    std::condition_variable finished;
+    std::atomic<size_t> next{0};
+    auto work = [&](Session& session) {
+        for (size_t i; (i = next++) < files.size();) {
+            Result& r = results[i];
+            {
+                ErrorCapture capture(&r.messages);
+                Out out(&r.out);
+                Reporter reporter(session, settings, out, true);
+                r.status = checkFile(session, settings, reporter, files[i]);
+            }
+            std::lock_guard<std::mutex> lock(m);
+            r.done = true;
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    for (size_t j = 0; j < jobs; ++j) threads.emplace_back(work, std::ref(*sessions[j]));
+    const bool json = settings.format == Format::Json;
+    if (json) std::fputs("[", stdout);
+    bool anyEntry = false;
+    int status = kClean;
+    for (Result& r : results) {
+        {
+            std::unique_lock<std::mutex> lock(m);
+            finished.wait(lock, [&] { return r.done; });
+        }
+        std::fflush(stdout);
+        std::fwrite(r.messages.data(), 1, r.messages.size(), stderr);
+        // The first entry of the whole report has no separator before it.
+        const size_t skip = json && !anyEntry && !r.out.empty() ? 1 : 0;
+        std::fwrite(r.out.data() + skip, 1, r.out.size() - skip, stdout);
+        anyEntry |= !r.out.empty();
+        status = std::max(status, r.status);
+        std::string().swap(r.out);
+    }
+    for (std::thread& t : threads) t.join();
+    if (json) std::fputs(anyEntry ? "\n]\n" : "]\n", stdout);
+    std::fflush(stdout);
+    return status;
+}
+
+int checkFiles(Settings& settings, const LexiconChoice& choice, const OptionChoice& options,
+               const std::vector<std::string>& named) {
+    std::vector<std::string> files = named;
+    if (settings.recursive && !expandFolders(settings, files)) return kError;
+    size_t jobs = settings.jobs > 0 ? static_cast<size_t>(settings.jobs) : std::thread::hardware_concurrency();
+    jobs = std::max<size_t>(1, std::min(jobs, files.size()));
+    // Standard input is read once, in its place.
+    if (jobs > 1 && std::find(files.begin(), files.end(), "-") == files.end())
+        return checkInParallel(settings, choice, options, files, jobs);
+
+    Session session;
+    if (!openSession(session, settings, choice, options)) return kError;
     Out out;
     int status = kClean;
     {
         Reporter reporter(session, settings, out);
         for (const std::string& file : files) {
             out.flush();  // what one file found stays ahead of the next file's messages
-            const std::string name = file == "-" ? "<stdin>" : file;
-            reporter.startFile(name);
-            InputCheck check(session, settings, reporter, name);
-            status = std::max(status, check.run(file));
+            status = std::max(status, checkFile(session, settings, reporter, file));
         }
     }
     out.flush();

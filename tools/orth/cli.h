@@ -28,6 +28,18 @@ constexpr int kError = 2;     // the tool could not do what was asked
 #define ORTH_CLI_PRINTF __attribute__((format(printf, 1, 2)))
 #endif
 void error(const char* format, ...) ORTH_CLI_PRINTF;
+// While one lives, error() on this thread appends its messages to `into` instead of stderr
+// (a file checked beside others keeps its messages for their turn).
+class ErrorCapture {
+public:
+    explicit ErrorCapture(std::string* into);
+    ~ErrorCapture();
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+private:
+    std::string* previous_;
+};
 
 // ---- the UTF-8 / Windows-1252 boundary -------------------------------------------------------
 // Characters the engine cannot hold become this byte: it has no character class, so the engine
@@ -211,6 +223,8 @@ public:
     int16_t temporary() const { return temporary_; }
     int16_t personal() const { return personal_; }
     const std::string& personalPath() const { return personalPath_; }
+    // The dictionaries open, in order (the personal dictionary and the temporary lexicon apart).
+    const std::vector<std::string>& openedPaths() const { return opened_; }
     // Opens or creates the personal dictionary for writing; false (with a message) on failure.
     bool ensurePersonal();
 
@@ -221,6 +235,7 @@ private:
     int16_t temporary_ = -1;
     int16_t personal_ = -1;
     std::string personalPath_;
+    std::vector<std::string> opened_;
     uint32_t options_ = ORTH_DEFAULT_OPTIONS;
     uint32_t toolRules_ = 0;
     uint32_t profileOn_ = 0, profileOff_ = 0;

@@ -10,16 +10,33 @@
 
 #include "cli.h"
 #include "lexicon/language_profiles.h"
+#include "settings_defaults.h"
 
 namespace fs = std::filesystem;
 
 namespace cli {
 
+namespace {
+thread_local std::string* gErrorCapture = nullptr;
+}
+
+ErrorCapture::ErrorCapture(std::string* into) : previous_(gErrorCapture) { gErrorCapture = into; }
+ErrorCapture::~ErrorCapture() { gErrorCapture = previous_; }
+
 void error(const char* format, ...) {
-    std::fflush(stdout);
-    std::fputs("orth: ", stderr);
     va_list args;
     va_start(args, format);
+    if (gErrorCapture) {
+        char line[2048];
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        *gErrorCapture += "orth: ";
+        *gErrorCapture += line;
+        *gErrorCapture += '\n';
+        return;
+    }
+    std::fflush(stdout);
+    std::fputs("orth: ", stderr);
     std::vfprintf(stderr, format, args);
     va_end(args);
     std::fputc('\n', stderr);
@@ -575,6 +592,12 @@ bool Session::openPersonals(const LexiconChoice& choice, bool personalMayBeMissi
             error("%s: is a directory, not a personal dictionary", path.c_str());
             return false;
         }
+        // Words are added to the personal dictionary, which rewrites it: a file of another kind
+        // (a README named by mistake) would be sorted and rewritten as a word list.
+        if (exists && ORTH_IsUserLex(path.c_str()) == 0) {
+            error("%s: not a user dictionary (orth lex %s create makes one)", path.c_str(), path.c_str());
+            return false;
+        }
         if (exists) {
             const int16_t lex = ORTH_OpenLex(sid_, path.c_str(), 0);
             if (lex < 0) {
@@ -621,7 +644,17 @@ bool Session::openWordlists(const LexiconChoice& choice) {
     return true;
 }
 
-bool Session::open(const LexiconChoice& choice, bool withTemporary, bool personalMayBeMissing) {
+bool Session::open(const LexiconChoice& given, bool withTemporary, bool personalMayBeMissing) {
+    // Where the flags name none, the dictionaries and user dictionaries of the settings that
+    // the library's hosts share (those of them that exist: a host logs a missing one and goes on).
+    LexiconChoice choice = given;
+    const SettingsDefaults& defaults = settingsDefaults();
+    if (choice.dicts.empty()) choice.dicts = defaults.dictionaries;
+    if (!choice.noPersonal && choice.personals.empty()) {
+        std::error_code ec;
+        for (const std::string& p : defaults.personals)
+            if (fs::exists(p, ec)) choice.personals.push_back(p);
+    }
     if (withTemporary) {
         temporary_ = ORTH_CreateLex(sid_, nullptr, ORTH_LANG_ANY);
         if (temporary_ < 0) {
@@ -690,8 +723,13 @@ bool Session::open(const LexiconChoice& choice, bool withTemporary, bool persona
                 error("%s: cannot open dictionary: %s", path.c_str(), describe(lex));
                 return false;
             }
+            opened_.push_back(path);
         }
     }
+    // The settings' option keys over the language profile's defaults; the flags still decide.
+    const uint32_t set = defaults.on | defaults.off;
+    profileOn_ = (profileOn_ & ~set) | defaults.on;
+    profileOff_ = (profileOff_ & ~set) | defaults.off;
     return true;
 }
 

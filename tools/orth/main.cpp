@@ -7,17 +7,22 @@
 
 #include "cli.h"
 #include "console.h"
+#ifndef _WIN32
+#include "interactive.h"
+#endif
 
 namespace {
 
 const char* const kUsage =
     "usage: orth COMMAND [ARGS...]\n"
     "  check [FILE...]         report the problems of UTF-8 text files (stdin by default)\n"
+    "  check -i FILE...        fix them one by one in the terminal (also: orth fix FILE...)\n"
     "  suggest WORD...         ranked suggestions for words\n"
     "  pipe                    the line protocol editors speak (also: orth -a)\n"
     "  -l                      list the misspelled words of stdin, as editors ask\n"
     "  compress LIST...        build a compressed dictionary from word lists\n"
     "  lex FILE.tlx ACTION     create, add to, delete from or list a user dictionary\n"
+    "  config [KEY [VALUE]]    the settings the tool shares with the library's hosts\n"
     "  dicts                   the installed dictionaries, by the names --dict takes\n"
     "  version                 the engine's version (also: --version; -vv for the pipe banner)\n"
     "Every command takes --help. Exit status: 0 clean, 1 problems found, 2 errors.\n";
@@ -39,6 +44,13 @@ int main(int argc, char** argv) {
     const char* command = argv[1];
     int rest = argc - 2;
     char** args = argv + 2;
+#ifndef _WIN32
+    if (!std::strcmp(command, "fix")) return cli::runFix(rest, args);
+    if (!std::strcmp(command, "config")) return cli::runConfig(rest, args);
+    if (!std::strcmp(command, "check"))
+        for (int i = 0; i < rest; ++i)
+            if (!std::strcmp(args[i], "-i") || !std::strcmp(args[i], "--interactive")) return cli::runFix(rest, args);
+#endif
     if (!std::strcmp(command, "check")) return cli::runCheck(rest, args);
     if (!std::strcmp(command, "suggest")) return cli::runSuggest(rest, args);
     if (!std::strcmp(command, "pipe")) return cli::runPipe(rest, args);

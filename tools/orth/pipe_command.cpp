@@ -18,6 +18,7 @@
 
 #include "cli.h"
 #include "filters.h"
+#include "settings_defaults.h"
 
 namespace cli {
 namespace {
@@ -226,7 +227,7 @@ std::string pipeBanner() {
 int runPipe(int argc, char** argv) {
     LexiconChoice choice;
     OptionChoice options(kToolDefaults);
-    long suggestions = 10, depth = 50;
+    long suggestions = 10, depth = defaultDepth();
     Mode mode = Mode::Text;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];

@@ -1,5 +1,6 @@
 // orth suggest: ranked suggestions for words, with their scores.
 #include "cli.h"
+#include "settings_defaults.h"
 
 namespace cli {
 namespace {
@@ -16,7 +17,7 @@ const char* const kSuggestHelp =
 }  // namespace
 
 int runSuggest(int argc, char** argv) {
-    long depth = 50, maximum = 10;
+    long depth = defaultDepth(), maximum = 10;
     LexiconChoice choice;
     OptionChoice options(ORTH_DEFAULT_OPTIONS);
     std::vector<std::string> words;
