@@ -27,9 +27,10 @@ bool toCp1252(std::string_view in, std::string& out, size_t* badOffset, size_t* 
 namespace {
 
 // Room for a conversion, kept from call to call: growing a string to convert into would clear
-// every byte of it first, which costs as much as the conversion of a piece of ASCII.
+// every byte of it first, which costs as much as the conversion of a piece of ASCII. One for each
+// thread, since files are checked side by side (-j).
 char* scratch(size_t size) {
-    static std::vector<char> room;
+    thread_local std::vector<char> room;
     if (room.size() < size) room.resize(size);
     return room.data();
 }
