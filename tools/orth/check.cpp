@@ -907,7 +907,7 @@ bool expandFolders(const Settings& settings, std::vector<std::string>& files) {
         }
         for (; it != end; it.increment(ec)) {
             if (ec) {
-                error("%s: %s", it->path().c_str(), ec.message().c_str());
+                error("%s: %s", it->path().string().c_str(), ec.message().c_str());
                 return false;
             }
             if (excluded(settings, it->path())) {
