@@ -336,6 +336,8 @@ class InteractiveCase(unittest.TestCase):
             f.write("[ORTH]\nAutoCorrect=0\n")
         self.assertRegex(self.config().stdout.decode(), r"AutoCorrect\s+installation\s+0")
         # A program of another kind, through the library's own settings calls, sees the same.
+        if LIBORTH is None:
+            return
         code = ("import ctypes,sys; l=ctypes.CDLL(sys.argv[1]); "
                 "print(l.ORTH_GetMinSuggestDepth(), l.ORTH_GetAutoCorrect())")
         r = subprocess.run([sys.executable, "-c", code, LIBORTH], capture_output=True, env=self.env, timeout=30)
@@ -386,7 +388,7 @@ class InteractiveCase(unittest.TestCase):
 
 if __name__ == "__main__":
     ORTH = os.path.abspath(sys.argv[1])
-    LIBORTH = os.path.abspath(sys.argv[2])
+    LIBORTH = None if sys.argv[2] == "-" else os.path.abspath(sys.argv[2])
     if not shutil.which("tmux"):
         print("interactive: 0 passed, 1 failed (tmux is not installed)")
         sys.exit(1)

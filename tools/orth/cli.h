@@ -58,6 +58,9 @@ bool toCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t
 bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, size_t* unheld = nullptr,
                   bool fallback = false);
 
+// Length in bytes of the UTF-8 sequence that a lead byte begins (1 for any other byte).
+inline size_t utf8SequenceLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
 // Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);

@@ -29,7 +29,7 @@ int sequenceLength(const char* s, size_t n) {
     const auto lead = static_cast<unsigned char>(s[0]);
     if (lead < 0x80) return 1;
     if (lead < 0xC2 || lead > 0xF4) return 0;
-    const size_t length = utf8Length(lead);
+    const size_t length = utf8SequenceLength(lead);
     for (size_t k = 1; k < length; ++k) {
         if (k >= n) return -1;
         if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0;

@@ -14,9 +14,6 @@
 
 namespace cli {
 
-// Length in bytes of the UTF-8 sequence that a lead byte begins (1 for any other byte).
-inline size_t utf8SequenceLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
 class TextMirror {
 public:
     // Splits the file's bytes into characters: a valid UTF-8 sequence is one character, any other
