@@ -65,8 +65,6 @@ inline size_t utf8SequenceLength(unsigned char lead) { return lead < 0xC0 ? 1 : 
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);
 
-// Length in bytes of the UTF-8 sequence that begins with this (valid) lead byte.
-inline size_t utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 // The length of the valid UTF-8 sequence at s (n bytes left), or 0 when none begins there.
 size_t sequenceLength(const unsigned char* s, size_t n);
 // The code point of a valid sequence of len bytes.
