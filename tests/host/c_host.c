@@ -30,8 +30,9 @@ static void checkExports(const char* defPath) {
     while (fgets(line, sizeof line, def)) {
         char name[256];
         char* at;
+        /* A line beginning with ';' is a comment of the .def. */
         if (sscanf(line, " %255s", name) != 1 || strcmp(name, "LIBRARY") == 0 || strcmp(name, "EXPORTS") == 0 ||
-            strncmp(name, "orth", 4) == 0)
+            strncmp(name, "orth", 4) == 0 || name[0] == ';')
             continue;
         at = strchr(name, '@');
         if (at) *at = '\0';

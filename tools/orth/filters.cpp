@@ -545,36 +545,47 @@ size_t judgeToken(std::string& text, size_t from, size_t i) {
     return b;
 }
 
-// The next byte at or after i that an address is told by (: @ / \), or the text's end. Prose
-// holds few of them, so the bytes are looked at sixteen at a time where the machine can.
+// The next byte at or after i that an address may be told by (: @ / \\, and the full stop of
+// www.), or the text's end. Prose holds few of them, so the bytes are looked at sixteen at a time
+// where the machine can.
 size_t nextTrigger(const std::string& text, size_t i) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
     const size_t n = text.size();
 #if defined(__SSE2__)
     const __m128i colon = _mm_set1_epi8(':'), at = _mm_set1_epi8('@'), slash = _mm_set1_epi8('/'),
-                  backslash = _mm_set1_epi8('\\');
+                  backslash = _mm_set1_epi8('\\'), stop = _mm_set1_epi8('.');
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, colon), _mm_cmpeq_epi8(v, at)),
-                                         _mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, backslash)));
+                                         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, slash), _mm_cmpeq_epi8(v, stop)),
+                                                      _mm_cmpeq_epi8(v, backslash)));
         if (const int mask = _mm_movemask_epi8(hit))
             return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
 #endif
     for (; i < n; ++i)
-        if (s[i] == ':' || s[i] == '@' || s[i] == '/' || s[i] == '\\') return i;
+        if (s[i] == ':' || s[i] == '@' || s[i] == '/' || s[i] == '\\' || s[i] == '.') return i;
     return n;
+}
+
+// Whether the full stop at i ends a "www" that begins a token.
+bool afterWww(const std::string& text, size_t from, size_t i) {
+    if (i < from + 3) return false;
+    const std::string_view w(text.data() + i - 3, 3);
+    return (w == "www" || w == "WWW") && (i == from + 3 || bound(text[i - 4]));
 }
 
 }  // namespace
 
 void blankAddresses(std::string& text, size_t from) {
-    for (size_t i = nextTrigger(text, from); i < text.size(); i = nextTrigger(text, i))
+    for (size_t i = nextTrigger(text, from); i < text.size(); i = nextTrigger(text, i)) {
+        // A full stop tells of an address only after www (www.example.com); the other bytes
+        // always have their token judged.
+        if (text[i] == '.' && !afterWww(text, from, i)) {
+            ++i;
+            continue;
+        }
         i = std::max(judgeToken(text, from, i), i + 1);
-    // Addresses without any of those bytes: www.example.com.
-    for (const char* www : {"www.", "WWW."}) {
-        for (size_t i = text.find(www, from); i != std::string::npos; i = text.find(www, i + 4))
-            if (i == from || bound(text[i - 1])) judgeToken(text, from, i);
     }
 }
 

@@ -444,7 +444,11 @@ void Check::draw(const FileWork& file, const Problem& problem) {
     for (int32_t i = 0; i < offered; i += 2) {
         std::string cell;
         for (int32_t k = i; k < i + 2 && k < offered; ++k) {
-            std::string entry = " " + std::to_string((k + 1) % 10) + "  " + toUtf8(suggestionAt(ms_, k)->word);
+            // Built piece by piece: GCC's -O3 takes " " + std::to_string(...) for an overlap.
+            std::string entry = " ";
+            entry += std::to_string((k + 1) % 10);
+            entry += "  ";
+            entry += toUtf8(suggestionAt(ms_, k)->word);
             if (k == i) entry.resize(std::max<size_t>(entry.size() + 2, 32), ' ');
             cell += entry;
         }
