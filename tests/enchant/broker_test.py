@@ -52,7 +52,7 @@ CASES = [
     ("fr_FR", "bonjuor", False, "bonjour"),
     ("fr", "élève", True, None),
     ("de_DE", "Straße", True, None),
-    ("de_DE", "Strase", False, "Straße"),
+    ("de_DE", "Wörtebuch", False, "Wörterbuch"),
     ("de_DE", "Grüße", True, None),
     ("es_ES", "canción", True, None),
     ("es_ES", "cancion", False, "canción"),

@@ -100,6 +100,7 @@ export ORTH_DICT_PATH=$build/dict
 export LD_LIBRARY_PATH=$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
 "$build/orth" lex "$HOME/.orth.tlx" add zorblax >/dev/null
 # The tool's current personal dictionary, where orth adds new words now.
+mkdir -p "$XDG_CONFIG_HOME/orth"
 "$build/orth" lex "$XDG_CONFIG_HOME/orth/personal.tlx" add quixbar >/dev/null
 
 enchant-lsmod-2 >"$work/lsmod" 2>&1
