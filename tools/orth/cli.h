@@ -61,6 +61,19 @@ bool appendCp1252(std::string_view utf8, std::string& out, size_t* badOffset, si
 // Length in bytes of the UTF-8 sequence that a lead byte begins (1 for any other byte).
 inline size_t utf8SequenceLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
+// Length of the valid UTF-8 character at s[0..n), or 0 when none begins there. What is UTF-8 is
+// the library's own rule (ORTH_FromUtf8), so the tool and every other host agree on it.
+inline size_t utf8CharLength(const char* s, size_t n) {
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (lead < 0x80) return 1;
+    const size_t length = utf8SequenceLength(lead);
+    char converted[8];
+    return length > 1 && length <= n &&
+                   ORTH_FromUtf8(s, static_cast<int32_t>(length), converted, sizeof converted, 0, nullptr, nullptr) == 1
+               ? length
+               : 0;
+}
+
 // Windows-1252 to UTF-8 (kUnheld and the other unassigned bytes become U+FFFD).
 std::string toUtf8(std::string_view cp1252);
 void appendUtf8(std::string& out, std::string_view cp1252);

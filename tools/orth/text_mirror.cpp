@@ -21,13 +21,11 @@ void TextMirror::load(std::string bytes, std::string& working, bool legacy) {
             ++i;
             continue;
         }
-        // The library's own conversion decides what is UTF-8, so that the tool and every other
-        // host agree on it: a sequence is one character when it converts to exactly one.
-        const size_t length = utf8SequenceLength(s[i]);
+        // What is UTF-8 is the library's rule: a sequence is one character when it converts to one.
         char converted[8];
-        if (length > 1 && length <= n - i &&
+        if (const size_t length = utf8CharLength(bytes_.data() + i, n - i)) {
             ORTH_FromUtf8(bytes_.data() + i, static_cast<int32_t>(length), converted, sizeof converted, 0, nullptr,
-                          nullptr) == 1) {
+                          nullptr);
             working.push_back(converted[0]);
             multiByte = true;
             i += length;
