@@ -108,6 +108,17 @@ public:
         buf_.append(s);
         if (buf_.size() >= (1 << 16)) flush();
     }
+    // s and a line break, without first joining them elsewhere.
+    void putLine(std::string_view s) {
+        if (capture_ || s.size() + 1 >= (1 << 16)) {
+            put(s);
+            put("\n");
+            return;
+        }
+        buf_.append(s);
+        buf_ += '\n';
+        if (buf_.size() >= (1 << 16)) flush();
+    }
     void flush() {
         if (!buf_.empty()) std::fwrite(buf_.data(), 1, buf_.size(), stdout);
         buf_.clear();
@@ -165,9 +176,7 @@ public:
     // Returns 0, or the engine's error for the suggestions.
     int report(const Walker& at, const Problem& p) {
         if (settings_.format == Format::List) {
-            line_.assign(p.shown);  // ownBytes: the shown text is the input's own
-            line_ += '\n';
-            out_.put(line_);
+            out_.putLine(p.shown);  // ownBytes: the shown text is the input's own
             return 0;
         }
         const std::string replacement = (p.kinds & kWithReplacement) ? toUtf8(p.replacement) : std::string();

@@ -254,8 +254,10 @@ void Walker::advanceTo(size_t characterIndex) {
 }
 
 std::string_view Walker::take(size_t n) const {
+    const auto* s = reinterpret_cast<const unsigned char*>(text_.data());
     size_t end = pos_;
-    for (size_t k = 0; k < n && end < text_.size(); ++k) end += lengthAt(end);
+    // An ASCII byte is one character whatever the text's encoding: most words are all ASCII.
+    for (size_t k = 0; k < n && end < text_.size(); ++k) end += s[end] < 0x80 ? 1 : lengthAt(end);
     if (end > text_.size()) end = text_.size();
     return text_.substr(pos_, end - pos_);
 }
