@@ -65,17 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (word.find('\0') != std::string::npos) return 0;
 
     static const std::string out = scratch("walk.clx"), list = scratch("walk.txt");
-    if (FILE* f = std::fopen(list.c_str(), "wb")) {
-        std::fwrite(end + 1, 1, size - static_cast<size_t>(end + 1 - data), f);
-        std::fclose(f);
-    } else {
-        return 0;
-    }
     const int16_t sid = ORTH_OpenSession();
-    int32_t lines = 0;
-    bool compressed = ORTH_CompressLexInit(sid, out.c_str(), nullptr, 0x616D, nullptr) == 0;
-    compressed = ORTH_CompressLexFile(sid, list.c_str(), &lines) == 0 && compressed;
-    compressed = ORTH_CompressLexEnd(sid) == 0 && compressed;
+    const bool compressed = compressWordList(sid, end + 1, size - static_cast<size_t>(end + 1 - data), list, out);
     ORTH_CloseSession(sid);
     if (!compressed) return 0;
     orth::LexiconSlot slot{orth::FreeSlot, nullptr};
